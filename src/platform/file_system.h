@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kavelin {
+
+// The answer of a file operation: success, or failure with the system's reason
+// in words a user can read.
+struct Outcome {
+  bool ok = true;
+  std::string reason;
+
+  static Outcome Ok() { return {}; }
+  static Outcome Failed(std::string why) { return {false, std::move(why)}; }
+  explicit operator bool() const { return ok; }
+};
+
+// Calendar fields of a point in time, in UTC, as the system hands them out.
+struct SystemTime {
+  int wYear = 0;
+  int wMonth = 0;
+  int wDay = 0;
+  int wHour = 0;
+  int wMinute = 0;
+  int wSecond = 0;
+  int wMilliseconds = 0;
+};
+
+// The attribute bit that marks a directory.
+constexpr std::uint32_t kAttributeDirectory = 0x10;
+
+// A text file opened for input; it is closed when the object goes.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `size` bytes; `*got` is 0 at the end of the file.
+  virtual Outcome Read(char* buffer, std::size_t size, std::size_t* got) = 0;
+};
+
+// Every file operation the program makes. Paths are UTF-8 text; the
+// implementation turns them into whatever the system wants.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Succeeds for an existing path that is not a directory.
+  virtual Outcome QueryFileLength(const std::string& path, std::uint64_t* length) = 0;
+  // The attribute bits of an existing file or directory.
+  virtual Outcome QueryAttributes(const std::string& path, std::uint32_t* attributes) = 0;
+  // Copies content and last-write time. The target is replaced in one step or
+  // not at all; with failIfExists an existing target is never touched.
+  virtual Outcome CopyFile(const std::string& existing, const std::string& target,
+                           bool failIfExists) = 0;
+  // Last-write time of a plain, readable file, in UTC.
+  virtual Outcome LastWriteTime(const std::string& path, SystemTime* utc) = 0;
+  virtual Outcome MakeDirectory(const std::string& path) = 0;
+  virtual Outcome DeleteFile(const std::string& path) = 0;
+  // The names of the plain files of a directory, without hidden or system
+  // files and without subdirectories. A link to a plain file counts.
+  virtual Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) = 0;
+  virtual Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
+  // Creates the file empty when it is missing; an existing file keeps its content.
+  virtual Outcome CreateEmptyFile(const std::string& path) = 0;
+};
+
+// The file system of the machine the program runs on.
+std::unique_ptr<FileSystem> MakeRealFileSystem();
+
+}  // namespace kavelin

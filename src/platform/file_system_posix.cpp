@@ -1,0 +1,258 @@
+// The file system of a POSIX machine.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/system_reason.h"
+
+namespace kavelin {
+namespace {
+
+// Temporary copies are hidden and carry this prefix and suffix, so that no
+// listing counts them and a later copy can tell them from real files.
+constexpr char kTempPrefix[] = ".kavelin-";
+constexpr char kTempSuffix[] = ".tmp";
+
+Outcome Failure(int error = errno) { return Outcome::Failed(SystemReason(error)); }
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsTemporaryName(const char* name) {
+  std::size_t length = std::strlen(name);
+  std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
+  return length > prefix + suffix && std::strncmp(name, kTempPrefix, prefix) == 0 &&
+         std::strcmp(name + length - suffix, kTempSuffix) == 0;
+}
+
+// A copy in progress holds a lock on its temporary file; a temporary file
+// whose lock can be taken was left by a copy that died, and goes.
+void RemoveAbandonedTemporaries(const std::string& dir) {
+  DIR* stream = opendir(dir.c_str());
+  if (!stream) return;
+  int dirFd = dirfd(stream);
+  while (dirent* entry = readdir(stream)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    int fd = openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlinkat(dirFd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(stream);
+}
+
+Outcome CopyContent(int in, int out) {
+  // copy_file_range lets the kernel move the bytes; plain read/write where it cannot.
+  for (;;) {
+    ssize_t moved = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (moved == 0) return Outcome::Ok();
+    if (moved > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+    return Failure();
+  }
+  static thread_local char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(in, buffer, sizeof buffer);
+    if (got == 0) return Outcome::Ok();
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failure();
+    }
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return Failure();
+      }
+      done += put;
+    }
+  }
+}
+
+Outcome MoveIntoPlace(const std::string& temp, const std::string& target, bool failIfExists) {
+  if (!failIfExists) return rename(temp.c_str(), target.c_str()) == 0 ? Outcome::Ok() : Failure();
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return Outcome::Ok();
+  }
+  if (errno != EINVAL && errno != ENOSYS) return Failure();
+  // File systems without RENAME_NOREPLACE: a hard link never replaces either.
+  if (link(temp.c_str(), target.c_str()) != 0) return Failure();
+  unlink(temp.c_str());
+  return Outcome::Ok();
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
+    for (;;) {
+      ssize_t n = read(fd_, buffer, size);
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return Outcome::Ok();
+      }
+      if (errno != EINTR) return Failure();
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  Outcome QueryFileLength(const std::string& path, std::uint64_t* length) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return Failure();
+    if (S_ISDIR(st.st_mode)) return Failure(EISDIR);
+    *length = static_cast<std::uint64_t>(st.st_size);
+    return Outcome::Ok();
+  }
+
+  Outcome QueryAttributes(const std::string& path, std::uint32_t* attributes) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return Failure();
+    *attributes = S_ISDIR(st.st_mode) ? kAttributeDirectory : 0x20u;
+    return Outcome::Ok();
+  }
+
+  Outcome CopyFile(const std::string& existing, const std::string& target,
+                   bool failIfExists) override {
+    struct stat st;
+    if (failIfExists && lstat(target.c_str(), &st) == 0) return Failure(EEXIST);
+    int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return Failure();
+    int error = fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (error) {
+      close(in);
+      return Failure(error);
+    }
+    std::string dir = ParentOf(target);
+    RemoveAbandonedTemporaries(dir);
+    std::string temp = dir + "/" + kTempPrefix + "XXXXXX" + kTempSuffix;
+    int out = mkostemps(temp.data(), sizeof kTempSuffix - 1, O_CLOEXEC);
+    if (out < 0) {
+      Outcome failed = Failure();
+      close(in);
+      return failed;
+    }
+    flock(out, LOCK_EX);
+    Outcome result = CopyContent(in, out);
+    close(in);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (result && fchmod(out, st.st_mode & 07777) != 0) result = Failure();
+    if (result && futimens(out, times) != 0) result = Failure();
+    if (result && fsync(out) != 0) result = Failure();
+    if (close(out) != 0 && result) result = Failure();
+    if (result) result = MoveIntoPlace(temp, target, failIfExists);
+    if (!result) {
+      unlink(temp.c_str());
+      return result;
+    }
+    SyncDirectory(dir);
+    return Outcome::Ok();
+  }
+
+  Outcome LastWriteTime(const std::string& path, SystemTime* utc) override {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Failure();
+    struct stat st;
+    int error = fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
+    close(fd);
+    if (error) return Failure(error);
+    tm fields{};
+    if (!gmtime_r(&st.st_mtim.tv_sec, &fields)) return Failure(EINVAL);
+    utc->wYear = fields.tm_year + 1900;
+    utc->wMonth = fields.tm_mon + 1;
+    utc->wDay = fields.tm_mday;
+    utc->wHour = fields.tm_hour;
+    utc->wMinute = fields.tm_min;
+    utc->wSecond = fields.tm_sec;
+    utc->wMilliseconds = static_cast<int>(st.st_mtim.tv_nsec / 1000000);
+    return Outcome::Ok();
+  }
+
+  Outcome MakeDirectory(const std::string& path) override {
+    return mkdir(path.c_str(), 0777) == 0 ? Outcome::Ok() : Failure();
+  }
+
+  Outcome DeleteFile(const std::string& path) override {
+    return unlink(path.c_str()) == 0 ? Outcome::Ok() : Failure();
+  }
+
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override {
+    names->clear();
+    DIR* stream = opendir(dir.c_str());
+    if (!stream) return Failure();
+    int dirFd = dirfd(stream);
+    errno = 0;
+    while (dirent* entry = readdir(stream)) {
+      if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
+      bool plain = entry->d_type == DT_REG;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat st;
+        plain = fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+      }
+      if (plain) names->emplace_back(entry->d_name);
+      errno = 0;
+    }
+    int error = errno;
+    closedir(stream);
+    if (error) return Failure(error);
+    std::sort(names->begin(), names->end());
+    return Outcome::Ok();
+  }
+
+  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failure();
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      close(fd);
+      return Failure(EISDIR);
+    }
+    *file = std::make_unique<PosixInputFile>(fd);
+    return Outcome::Ok();
+  }
+
+  Outcome CreateEmptyFile(const std::string& path) override {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return Failure();
+    close(fd);
+    return Outcome::Ok();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace kavelin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace kavelin {
+
+// The directory that holds the running program, without a trailing separator.
+std::string ApplicationDirectory();
+
+// The settings file lies beside the program.
+std::string SettingsPath(const std::string& applicationDirectory);
+
+// Whether `c` separates the parts of a path on this system.
+bool IsPathSeparator(char c);
+
+// The separator this system writes between the parts of a path.
+char PreferredSeparator();
+
+// `dir` and `name` with exactly the separator between them that `dir` lacks.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// `dir` without the separators at its end ("C:\plot\" -> "C:\plot").
+std::string WithoutTrailingSeparator(const std::string& dir);
+
+// Where a working directory goes when the configured one is missing, with a
+// trailing separator: "C:\plot\" on Windows, ~/plot/ elsewhere.
+std::string FallbackDirectory(const std::string& name);
+
+}  // namespace kavelin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "run/run_context.h"
+
+namespace kavelin {
+
+// The texts and the fallback of one working directory.
+struct WorkingDirectoryRow {
+  std::string fallback;
+  std::string warning;     // the configured directory is missing
+  std::string question;    // more than 100 files
+  std::string deleteLine;  // logged before deleting
+};
+
+WorkingDirectoryRow PlotRow(const std::string& fallback);
+WorkingDirectoryRow TrailRow(const std::string& fallback);
+
+// More files than this make the program offer to empty the directory.
+constexpr std::size_t kFileLimit = 100;
+
+// Makes sure the working directory exists (falling back with a warning) and
+// offers to delete its files when it holds more than kFileLimit of them.
+void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context);
+
+}  // namespace kavelin

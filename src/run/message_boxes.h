@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace kavelin {
+
+// Message-box styles and answers, with the values the program has always used.
+constexpr int kStyleExclamation = 48;  // a warning with an OK button
+constexpr int kStyleYesNo = 4;         // a question with Ja and Nein
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// Modal message boxes; the run waits for the answer.
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  virtual int MsgBox(const std::string& prompt, int style) = 0;
+};
+
+}  // namespace kavelin

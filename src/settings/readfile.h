@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kavelin {
+
+// The settings file could not be created or read.
+class SettingsError : public std::runtime_error {
+ public:
+  SettingsError(std::string path, std::string reason)
+      : std::runtime_error(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
+
+// Line `n` (counted from 1) of the text file at `path`, without its line end,
+// or the empty text when the file has fewer lines. CR LF and a lone LF end a
+// line; a UTF-8 byte-order mark at the very start is not part of line 1.
+// Opens the file anew at every call. Throws SettingsError when it cannot be read.
+std::string ReadNthLine(const std::int32_t& n, const std::string& path, FileSystem& fs);
+
+}  // namespace kavelin

@@ -1,0 +1,122 @@
+#include "windows/form1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "run/update_run.h"
+#include "ui_form1.h"
+#include "windows/qt_message_boxes.h"
+#include "windows/pictures.h"
+#include "windows/twips.h"
+
+namespace {
+
+// The bar stops growing once it is wider than this, in twips.
+constexpr float kProgressLimit = 4270;
+constexpr float kProgressStep = 53;
+
+}  // namespace
+
+Form1::Form1(const Form1Setup& setup, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::Form1>()),
+      ownBoxes_(setup.boxes ? nullptr : std::make_unique<QtMessageBoxes>(this)),
+      fs_(setup.fs),
+      boxes_(setup.boxes ? *setup.boxes : *ownBoxes_),
+      applicationDirectory_(setup.applicationDirectory),
+      fallbacks_(setup.fallbacks),
+      echo_(setup.echo) {
+  LoadPictures();
+  ui_->setupUi(this);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  label5Width_ = static_cast<float>(ui_->Label5->width() * kTwipsPerPixel);
+  connect(ui_->Label8, &ClickLabel::clicked, this, &Form1::Label8_Click);
+  connect(ui_->Label7, &ClickLabel::clicked, this, &Form1::Label7_Click);
+  connect(ui_->Label6, &ClickLabel::clicked, this, &Form1::Label6_Click);
+  connect(&timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
+  connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
+}
+
+Form1::~Form1() = default;
+
+bool Form1::Load() {
+  kavelin::RunContext context{fs_, *this, boxes_, applicationDirectory_, fallbacks_};
+  return kavelin::RunUpdate(context);
+}
+
+void Form1::SetProgressWidth(float twips) {
+  label5Width_ = twips;
+  ui_->Label5->resize(TwipsToPixels(twips), ui_->Label5->height());
+}
+
+void Form1::ShowModeless() {
+  show();
+  // Let the window reach the screen before the run goes on; clicks wait.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Form1::AddLogLine(const std::string& text) {
+  ui_->List1->addItem(QString::fromStdString(text));
+  if (echo_) *echo_ << text << std::endl;
+}
+
+void Form1::ListDown() {
+  const int count = ui_->List1->count();
+  if (count == 0) return;
+  QListWidgetItem* last = ui_->List1->item(count - 1);
+  ui_->List1->setCurrentItem(last);
+  ui_->List1->scrollToItem(last);
+  last->setSelected(false);
+}
+
+void Form1::ShowStamps(const std::string& server, const std::string& local) {
+  ui_->Label2->setText(QString::fromStdString(server));
+  ui_->Label3->setText(QString::fromStdString(local));
+}
+
+void Form1::ShowListing(const std::vector<std::string>& names) {
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(names.size()));
+  for (const std::string& name : names) items.append(QString::fromStdString(name));
+  ui_->File1->clear();
+  ui_->File1->addItems(items);
+}
+
+void Form1::SetStatus(const std::string& text) { ui_->Label4->setText(QString::fromStdString(text)); }
+
+void Form1::StartTimers(int closeIntervalMs, int progressIntervalMs) {
+  timer1_.start(closeIntervalMs);
+  timer2_.start(progressIntervalMs);
+}
+
+void Form1::Label8_Click() {
+  if (!about_) about_ = new frmAbout();
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+void Form1::Label7_Click() {
+  timer1_.stop();
+  timer2_.stop();
+}
+
+void Form1::Label6_Click() { close(); }
+
+void Form1::Timer1_Timer() {
+  if (ui_->Label4->text() == QLatin1String("ok")) close();
+}
+
+void Form1::Timer2_Timer() {
+  if (label5Width_ > kProgressLimit) timer2_.stop();
+  SetProgressWidth(label5Width_ + kProgressStep);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  // A closed window does no more work; only the info window may live on.
+  timer1_.stop();
+  timer2_.stop();
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <ostream>
+
+#include "run/run_context.h"
+#include "run/run_window.h"
+#include "windows/frm_about.h"
+
+namespace Ui {
+class Form1;
+}
+
+// What the main window works with; tests hand in their own.
+struct Form1Setup {
+  kavelin::FileSystem& fs;
+  kavelin::MessageBoxes* boxes = nullptr;  // the window's own QMessageBoxes when null
+  std::string applicationDirectory;
+  kavelin::FallbackDirectories fallbacks;
+  std::ostream* echo = nullptr;  // every log line is also written here
+};
+
+// The main window: the log of the update run, the progress bar, INFO, STOP and EXIT.
+class Form1 : public QWidget, public kavelin::RunWindow {
+  Q_OBJECT
+
+ public:
+  explicit Form1(const Form1Setup& setup, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // The update run; shows the window first. False when the settings could not be read.
+  bool Load();
+
+  // kavelin::RunWindow
+  void SetProgressWidth(float twips) override;
+  void ShowModeless() override;
+  void AddLogLine(const std::string& text) override;
+  void ListDown() override;
+  void ShowStamps(const std::string& server, const std::string& local) override;
+  void ShowListing(const std::vector<std::string>& names) override;
+  void SetStatus(const std::string& text) override;
+  void StartTimers(int closeIntervalMs, int progressIntervalMs) override;
+
+  // Width of the progress bar in twips, as the timer computes it.
+  float ProgressWidth() const { return label5Width_; }
+  QTimer& Timer1() { return timer1_; }
+  QTimer& Timer2() { return timer2_; }
+  // The info window while it is open.
+  frmAbout* AboutWindow() const { return about_; }
+  Ui::Form1& Controls() { return *ui_; }
+
+ public slots:
+  void Label8_Click();  // INFO
+  void Label7_Click();  // STOP
+  void Label6_Click();  // EXIT
+  void Timer1_Timer();  // auto-close
+  void Timer2_Timer();  // progress bar
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::Form1> ui_;
+  std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
+  kavelin::FileSystem& fs_;
+  kavelin::MessageBoxes& boxes_;
+  std::string applicationDirectory_;
+  kavelin::FallbackDirectories fallbacks_;
+  std::ostream* echo_;
+  QTimer timer1_;
+  QTimer timer2_;
+  float label5Width_ = 0;
+  QPointer<frmAbout> about_;
+};

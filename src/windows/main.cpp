@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <iostream>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "windows/form1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
+  Form1 form(Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(),
+                        &std::cout});
+  form.Load();
+  return app.exec();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "run/message_boxes.h"
+
+// Message boxes as QMessageBox, with the program's caption and German buttons.
+class QtMessageBoxes : public kavelin::MessageBoxes {
+ public:
+  explicit QtMessageBoxes(QWidget* parent) : parent_(parent) {}
+  int MsgBox(const std::string& prompt, int style) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+// The caption of every message box.
+inline constexpr char kMessageBoxCaption[] = "Pro-E config-Kavelin";

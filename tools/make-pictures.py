@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Draws the program's pictures: window icon, main-window picture, info logo,
+the close icon of the info window. Run it to make them anew; the PNGs are
+committed so the build needs nothing but Qt."""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "windows", "pictures")
+
+
+def write_png(name, width, height, pixel, grey=False):
+    rows = []
+    for y in range(height):
+        row = bytearray([0])
+        for x in range(width):
+            value = pixel(x, y)
+            row.extend([value] if grey else value)
+        rows.append(bytes(row))
+    colour = 0 if grey else 6  # greyscale or RGBA
+    header = struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+
+
+def clamp(v):
+    return max(0, min(255, int(round(v))))
+
+
+def gear(x, y, cx, cy, r, teeth, depth):
+    """Distance-like value: > 0 inside a gear outline with a bore."""
+    dx, dy = x - cx, y - cy
+    d = math.hypot(dx, dy)
+    a = math.atan2(dy, dx)
+    edge = r + depth * (1 if math.cos(a * teeth) > 0 else -1) * 0.5
+    return edge - d, d
+
+
+def main_picture(x, y):
+    # A machined gear lit from the upper left, on a soft studio backdrop.
+    w, h = 109, 151
+    back = 70 + 90 * (1 - y / h) + 10 * math.sin(x / 9.0)
+    inside, d = gear(x, y, 54, 62, 36, 12, 8)
+    if inside > 0 and d > 11:
+        nx, ny = (x - 54) / max(d, 1), (y - 62) / max(d, 1)
+        light = 150 + 70 * (-nx * 0.6 - ny * 0.8) + 25 * math.cos(d / 3.0)
+        return clamp(light)
+    if inside > -1.5 and d > 10:
+        return clamp(back * 0.4)
+    # A shaft below the gear.
+    if 48 <= x <= 60 and 98 <= y <= 140:
+        return clamp(120 + 80 * math.cos((x - 54) / 7.0))
+    if d <= 11 and d >= 8:
+        return 30
+    if d < 8:
+        return clamp(back * 0.5)
+    shadow = 0.75 if (x - 60) ** 2 + (y - 142) ** 2 < 400 else 1.0
+    return clamp(back * shadow)
+
+
+def window_icon(x, y):
+    # Two sheets, the server's behind the local one, and a green arrow between.
+    if 15 <= y <= 17 and 14 <= x <= 22 or (abs(y - 16) <= 26 - x and 21 <= x <= 26):
+        return (0, 200, 0, 255)
+    if 12 <= x <= 27 and 9 <= y <= 28:
+        return (255, 255, 255, 255) if not (x in (12, 27) or y in (9, 28)) else (0, 0, 192, 255)
+    if 4 <= x <= 19 and 3 <= y <= 22:
+        return (200, 200, 210, 255) if not (x in (4, 19) or y in (3, 22)) else (60, 60, 70, 255)
+    return (0, 0, 0, 0)
+
+
+def logo(x, y):
+    # The gear in blue beside three green log lines on black.
+    inside, d = gear(x, y, 34, 40, 24, 10, 6)
+    if inside > 0 and d > 8:
+        shade = 0.7 + 0.3 * (1 - (y - 16) / 48)
+        return (clamp(40 * shade), clamp(60 * shade), clamp(220 * shade), 255)
+    for line, length in ((24, 30), (36, 22), (48, 27)):
+        if line <= y <= line + 3 and 66 <= x <= 66 + length:
+            return (0, 255, 0, 255)
+    if 4 <= y <= 75 and 60 <= x <= 98:
+        return (0, 0, 0, 255)
+    return (0, 0, 0, 0)
+
+
+def close_icon(x, y):
+    # A door with an arrow leaving through it.
+    if 6 <= x <= 20 and 3 <= y <= 28:
+        if x in (6, 20) or y in (3, 28):
+            return (80, 50, 20, 255)
+        return (190, 140, 80, 255) if not (x == 17 and 15 <= y <= 16) else (40, 40, 40, 255)
+    if 14 <= y <= 17 and 12 <= x <= 26 or (abs(y - 15.5) <= 29.5 - x and 24 <= x <= 29):
+        return (200, 0, 0, 255)
+    return (0, 0, 0, 0)
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    write_png("main.png", 109, 151, main_picture, grey=True)
+    write_png("icon.png", 32, 32, window_icon)
+    write_png("logo.png", 100, 79, logo)
+    write_png("close.png", 32, 32, close_icon)
