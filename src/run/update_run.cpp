@@ -36,7 +36,7 @@ class Log {
 };
 
 void ReportCopyFailure(Log& log, const std::string& target, const Outcome& copied) {
-  if (!copied) log("Fehler: " + target + " konnte nicht geschrieben werden: " + copied.reason);
+  if (!copied) log("Fehler beim Schreiben von \"" + target + "\": " + copied.reason);
 }
 
 // Logs `line` before the copy, and a failure of the copy after it.

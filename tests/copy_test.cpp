@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+#include "support/temp_tree.h"
+
+namespace kavelin {
+namespace {
+
+using testing::TempTree;
+
+class CopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Write("server/config.pro", "neu\n", "2026-06-01 08:00:00.250");
+    tree.Write("local/config.pro", "alt\n", "2025-01-01 00:00:00");
+  }
+  TempTree tree;
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+};
+
+TEST_F(CopyTest, CopiesContentAndKeepsTheSourcesWriteTime) {
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  EXPECT_EQ(tree.WriteTime("local/config.pro"), "2026-06-01 08:00:00");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+TEST_F(CopyTest, FailIfExistsLeavesAnExistingTargetUntouched) {
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), true);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(copied.reason, "Datei existiert bereits");
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.WriteTime("local/config.pro"), "2025-01-01 00:00:00");
+
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), true));
+  EXPECT_EQ(tree.Read("local/neu.pro"), "neu\n");
+}
+
+TEST_F(CopyTest, SourceAndTargetTheSameFileLosesNothing) {
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("server/config.pro"), false));
+  EXPECT_EQ(tree.Read("server/config.pro"), "neu\n");
+  EXPECT_EQ(tree.Listing("server"), "config.pro");
+}
+
+struct FailingCopy {
+  const char* name;
+  std::string from;
+  std::string to;
+  std::string reason;
+};
+
+class FailingCopyTest : public CopyTest, public ::testing::WithParamInterface<FailingCopy> {};
+
+TEST_P(FailingCopyTest, KeepsTheOldTargetAndLeavesNoTemporaryFile) {
+  tree.MakeDir("server/dir.pro");
+  Outcome copied = fs->CopyFile(tree.Path(GetParam().from), tree.Path(GetParam().to), false);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(copied.reason, GetParam().reason);
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.WriteTime("local/config.pro"), "2025-01-01 00:00:00");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailingCopyTest,
+    ::testing::Values(FailingCopy{"MissingSource", "server/fehlt.pro", "local/config.pro",
+                                  "Datei oder Verzeichnis nicht gefunden"},
+                      FailingCopy{"SourceIsADirectory", "server/dir.pro", "local/config.pro", "Ist ein Verzeichnis"},
+                      FailingCopy{"TargetFolderMissing", "server/config.pro", "local/fehlt/config.pro",
+                                  "Datei oder Verzeichnis nicht gefunden"}),
+    [](const ::testing::TestParamInfo<FailingCopy>& info) { return info.param.name; });
+
+TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  chmod(tree.Path("local").c_str(), 0555);
+  EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  chmod(tree.Path("local").c_str(), 0755);
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopy) {
+  tree.Write("local/.kavelin-abc123.tmp", "halb");
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+}  // namespace
+}  // namespace kavelin

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_fixture.h"
+
+namespace kavelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::FileOp;
+
+const std::string kPlotQuestion =
+    "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !";
+const std::string kTrailQuestion =
+    "Es gibt mehr als 100 Traildateien. Sollen die Traildateien jetzt gelöscht werden !";
+
+class HousekeepingTest : public testing::RunFixture {
+ protected:
+  void FillPlot(int count, const std::string& dir = "work/plot/") {
+    for (int i = 0; i < count; ++i) tree.Write(dir + "p" + std::to_string(i) + ".plt", "x");
+  }
+  std::size_t Count(const std::string& dir) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tree.Path(dir)),
+                                                  std::filesystem::directory_iterator()));
+  }
+  std::string PlotWarning() { return "Plot-Verzeichnis " + tree.Path("fallback/plot") + " -> config.pro muß angepaßt werden !"; }
+};
+
+TEST_F(HousekeepingTest, MissingDirectoryFallsBackAndCreatesTheFallback) {
+  LayTypicalTree();
+  std::filesystem::remove_all(tree.Path("work/plot"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(boxes.prompts, Lines{PlotWarning()});
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Path("fallback/plot")));
+  EXPECT_FALSE(tree.Exists("work/plot"));  // the configured one is never made
+  EXPECT_EQ(fs.Count(FileOp::MakeDirectory), 1);
+}
+
+TEST_F(HousekeepingTest, MissingDirectoryWithPresentFallbackCreatesNothing) {
+  LayTypicalTree();
+  std::filesystem::remove_all(tree.Path("work/plot"));
+  tree.MakeDir("fallback/plot");
+  FillPlot(101, "fallback/plot/");
+  boxes.answers = {kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(boxes.prompts, (Lines{PlotWarning(), kPlotQuestion}));
+  EXPECT_EQ(fs.Count(FileOp::MakeDirectory), 0);
+  EXPECT_EQ(Count("fallback/plot"), 0u);  // emptied on Ja
+}
+
+struct ThresholdCase {
+  const char* name;
+  int files;
+  int answer;
+  bool asked;
+  std::size_t left;
+};
+
+class ThresholdTest : public HousekeepingTest, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(ThresholdTest, AsksAboveOneHundredAndDeletesOnJa) {
+  LayTypicalTree();
+  std::filesystem::remove(tree.Path("work/plot/a.plt"));
+  FillPlot(GetParam().files);
+  boxes.answers = {GetParam().answer};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(boxes.prompts, GetParam().asked ? Lines{kPlotQuestion} : Lines{});
+  if (GetParam().asked) EXPECT_EQ(boxes.styles, std::vector<int>{kStyleYesNo});
+  EXPECT_EQ(Count("work/plot"), GetParam().left);
+  long deleteLines = std::count(window.log.begin(), window.log.end(), std::string("lösche Plotdateien..."));
+  EXPECT_EQ(deleteLines, GetParam().asked && GetParam().answer == kAnswerYes ? 1 : 0);
+  EXPECT_EQ(window.log.back(), "ok.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ThresholdTest,
+                         ::testing::Values(ThresholdCase{"Exactly100", 100, kAnswerYes, false, 100},
+                                           ThresholdCase{"Above100Ja", 101, kAnswerYes, true, 0},
+                                           ThresholdCase{"Above100Nein", 101, kAnswerNo, true, 101},
+                                           ThresholdCase{"Many", 40000, kAnswerYes, true, 0}),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& info) { return info.param.name; });
+
+TEST_F(HousekeepingTest, HiddenFilesSubdirectoriesAndLinkTargetsSurvive) {
+  LayTypicalTree();
+  FillPlot(100);  // with a.plt and the link: 102 listed
+  tree.Write("work/plot/.versteckt", "h");
+  tree.Write("work/plot/unter/bleibt.plt", "u");
+  tree.Write("aussen/wichtig.pro", "w");
+  std::filesystem::create_symlink(tree.Path("aussen/wichtig.pro"), tree.Path("work/plot/link.plt"));
+  boxes.answers = {kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.listing.size(), 1u);  // the trail row's listing came last
+  EXPECT_EQ(tree.Listing("work/plot"), ".versteckt unter");
+  EXPECT_EQ(tree.Read("aussen/wichtig.pro"), "w");
+  EXPECT_EQ(tree.Read("work/plot/unter/bleibt.plt"), "u");
+}
+
+TEST_F(HousekeepingTest, ValueWithoutTrailingSeparatorNeverTouchesItsNeighbours) {
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[6] = tree.Path("work/plot");  // no trailing "/"
+  WriteSettings(settings);
+  FillPlot(101);
+  // What "work/plot" + "p0.plt" would name without a separator.
+  for (int i = 0; i < 101; ++i) tree.Write("work/plotp" + std::to_string(i) + ".plt", "nachbar");
+  tree.Write("work/plota.plt", "nachbar");
+  boxes.answers = {kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Count("work/plot"), 0u);
+  EXPECT_EQ(tree.Read("work/plotp0.plt"), "nachbar");
+  EXPECT_EQ(tree.Read("work/plota.plt"), "nachbar");
+  EXPECT_EQ(window.status, "ok");
+}
+
+TEST_F(HousekeepingTest, EmptySettingsFallBackTwice) {
+  tree.Write("app/kavelin.ini", "");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(boxes.prompts.size(), 2u);
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Path("fallback/plot")));
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Path("fallback/trail")));
+}
+
+TEST_F(HousekeepingTest, FallbackThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
+  LayTypicalTree();
+  std::filesystem::remove_all(tree.Path("work/plot"));
+  fs.Fail(FileOp::MakeDirectory, "fallback/plot");
+  ASSERT_TRUE(Run());
+  const std::string failure =
+      "Das Verzeichnis " + tree.Path("fallback/plot/") + " kann nicht angelegt werden: Testfehler";
+  EXPECT_EQ(boxes.prompts, (Lines{PlotWarning(), failure}));
+  EXPECT_NE(std::find(window.log.begin(), window.log.end(), failure), window.log.end());
+  EXPECT_EQ(fs.Count(FileOp::List, "work/trail"), 1);  // the trail row still ran
+  EXPECT_EQ(window.log.back(), "ok.");
+}
+
+TEST_F(HousekeepingTest, FilesThatCannotBeDeletedAreCountedAndTheRestGoes) {
+  LayTypicalTree();
+  FillPlot(101);
+  for (int i = 0; i < 101; ++i) tree.Write("work/trail/t" + std::to_string(i), "t");
+  fs.Fail(FileOp::Delete, "p5.plt");
+  fs.Fail(FileOp::Delete, "p7.plt");
+  boxes.answers = {kAnswerYes, kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Listing("work/plot"), "p5.plt p7.plt");
+  EXPECT_EQ(Count("work/trail"), 0u);
+  EXPECT_EQ(boxes.prompts, (Lines{kPlotQuestion, "2 Dateien konnten nicht gelöscht werden.", kTrailQuestion}));
+  EXPECT_NE(std::find(window.log.begin(), window.log.end(),
+                      "Datei " + tree.Path("work/plot/p5.plt") + " kann nicht gelöscht werden: Testfehler"),
+            window.log.end());
+  EXPECT_EQ(window.log.back(), "ok.");
+}
+
+TEST_F(HousekeepingTest, FileGoneBeforeItsTurnIsSkipped) {
+  LayTypicalTree();
+  FillPlot(101);
+  // The probe before the delete answers "no" for this one, as for a file that went meanwhile.
+  fs.Fail(FileOp::FileLength, "work/plot/p3.plt");
+  boxes.answers = {kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Listing("work/plot"), "p3.plt");
+  EXPECT_EQ(fs.Count(FileOp::Delete, "p3.plt"), 0);
+  EXPECT_EQ(boxes.prompts, Lines{kPlotQuestion});
+}
+
+}  // namespace
+}  // namespace kavelin

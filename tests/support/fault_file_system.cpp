@@ -1,0 +1,109 @@
+#include "support/fault_file_system.h"
+
+#include <algorithm>
+
+namespace kavelin::testing {
+
+const char* FileOpName(FileOp op) {
+  switch (op) {
+    case FileOp::FileLength: return "FileLength";
+    case FileOp::Attributes: return "Attributes";
+    case FileOp::Copy: return "Copy";
+    case FileOp::LastWriteTime: return "LastWriteTime";
+    case FileOp::MakeDirectory: return "MakeDirectory";
+    case FileOp::Delete: return "Delete";
+    case FileOp::List: return "List";
+    case FileOp::OpenForInput: return "OpenForInput";
+    case FileOp::Read: return "Read";
+    case FileOp::CreateEmpty: return "CreateEmpty";
+  }
+  return "?";
+}
+
+namespace {
+
+Outcome Injected() { return Outcome::Failed(FaultFileSystem::kReason); }
+
+// Reads through the real file, failing where the fake says so.
+class FaultInputFile : public InputFile {
+ public:
+  FaultInputFile(std::unique_ptr<InputFile> real, FaultFileSystem& owner, std::string path)
+      : real_(std::move(real)), owner_(owner), path_(std::move(path)) {}
+  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
+    if (owner_.Intercept(FileOp::Read, path_)) return Injected();
+    return real_->Read(buffer, size, got);
+  }
+
+ private:
+  std::unique_ptr<InputFile> real_;
+  FaultFileSystem& owner_;
+  std::string path_;
+};
+
+}  // namespace
+
+void FaultFileSystem::Fail(FileOp op, std::string pathPart, int nth) {
+  rules_.push_back({op, std::move(pathPart), nth});
+}
+
+void FaultFileSystem::FailCallNumber(std::size_t index) { failingIndexes_.push_back(index); }
+
+int FaultFileSystem::Count(FileOp op, const std::string& pathPart) const {
+  return static_cast<int>(std::count_if(journal_.begin(), journal_.end(), [&](const FileCall& call) {
+    return call.op == op && call.path.find(pathPart) != std::string::npos;
+  }));
+}
+
+bool FaultFileSystem::Intercept(FileOp op, const std::string& path) {
+  std::size_t index = journal_.size();
+  journal_.push_back({op, path});
+  bool fail = std::find(failingIndexes_.begin(), failingIndexes_.end(), index) != failingIndexes_.end();
+  for (Rule& rule : rules_) {
+    if (rule.op != op || path.find(rule.pathPart) == std::string::npos) continue;
+    ++rule.seen;
+    if (rule.nth == 0 || rule.nth == rule.seen) fail = true;
+  }
+  return fail;
+}
+
+Outcome FaultFileSystem::QueryFileLength(const std::string& path, std::uint64_t* length) {
+  return Intercept(FileOp::FileLength, path) ? Injected() : real_.QueryFileLength(path, length);
+}
+
+Outcome FaultFileSystem::QueryAttributes(const std::string& path, std::uint32_t* attributes) {
+  return Intercept(FileOp::Attributes, path) ? Injected() : real_.QueryAttributes(path, attributes);
+}
+
+Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists) {
+  return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists);
+}
+
+Outcome FaultFileSystem::LastWriteTime(const std::string& path, SystemTime* utc) {
+  return Intercept(FileOp::LastWriteTime, path) ? Injected() : real_.LastWriteTime(path, utc);
+}
+
+Outcome FaultFileSystem::MakeDirectory(const std::string& path) {
+  return Intercept(FileOp::MakeDirectory, path) ? Injected() : real_.MakeDirectory(path);
+}
+
+Outcome FaultFileSystem::DeleteFile(const std::string& path) {
+  return Intercept(FileOp::Delete, path) ? Injected() : real_.DeleteFile(path);
+}
+
+Outcome FaultFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
+  return Intercept(FileOp::List, dir) ? Injected() : real_.ListPlainFiles(dir, names);
+}
+
+Outcome FaultFileSystem::OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) {
+  if (Intercept(FileOp::OpenForInput, path)) return Injected();
+  std::unique_ptr<InputFile> real;
+  Outcome opened = real_.OpenForInput(path, &real);
+  if (opened) *file = std::make_unique<FaultInputFile>(std::move(real), *this, path);
+  return opened;
+}
+
+Outcome FaultFileSystem::CreateEmptyFile(const std::string& path) {
+  return Intercept(FileOp::CreateEmpty, path) ? Injected() : real_.CreateEmptyFile(path);
+}
+
+}  // namespace kavelin::testing

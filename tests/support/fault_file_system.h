@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kavelin::testing {
+
+enum class FileOp { FileLength, Attributes, Copy, LastWriteTime, MakeDirectory, Delete, List, OpenForInput, Read, CreateEmpty };
+
+const char* FileOpName(FileOp op);
+
+// One call that went through the file system.
+struct FileCall {
+  FileOp op;
+  std::string path;  // for a copy, the target
+};
+
+// Passes every call to a real file system, records it, and makes chosen calls
+// fail with a reason of their own instead.
+class FaultFileSystem : public FileSystem {
+ public:
+  explicit FaultFileSystem(FileSystem& real) : real_(real) {}
+
+  // Every call of `op` whose path contains `pathPart` fails; with `nth` > 0
+  // only the nth such call.
+  void Fail(FileOp op, std::string pathPart = "", int nth = 0);
+  // The call with this index in Journal() (0-based, counted over all calls) fails.
+  void FailCallNumber(std::size_t index);
+
+  const std::vector<FileCall>& Journal() const { return journal_; }
+  int Count(FileOp op, const std::string& pathPart = "") const;
+
+  static constexpr char kReason[] = "Testfehler";
+
+  Outcome QueryFileLength(const std::string& path, std::uint64_t* length) override;
+  Outcome QueryAttributes(const std::string& path, std::uint32_t* attributes) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists) override;
+  Outcome LastWriteTime(const std::string& path, SystemTime* utc) override;
+  Outcome MakeDirectory(const std::string& path) override;
+  Outcome DeleteFile(const std::string& path) override;
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
+  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
+  Outcome CreateEmptyFile(const std::string& path) override;
+
+  // Records the call and tells whether it is to fail.
+  bool Intercept(FileOp op, const std::string& path);
+
+ private:
+  struct Rule {
+    FileOp op;
+    std::string pathPart;
+    int nth;
+    int seen = 0;
+  };
+
+  FileSystem& real_;
+  std::vector<Rule> rules_;
+  std::vector<std::size_t> failingIndexes_;
+  std::vector<FileCall> journal_;
+};
+
+}  // namespace kavelin::testing

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/update_run.h"
+#include "support/fault_file_system.h"
+#include "support/recording_window.h"
+#include "support/temp_tree.h"
+
+namespace kavelin::testing {
+
+// A workstation in a temporary folder: the program's folder "app" with its
+// settings, a "server", a "local" tree, working directories under "work" and
+// fallbacks under "fallback".
+class RunFixture : public ::testing::Test {
+ protected:
+  RunFixture() {
+    tree.MakeDir("app");
+    tree.MakeDir("fallback");
+  }
+
+  // The settings lines of a workstation whose files all lie in the tree.
+  std::vector<std::string> StandardSettings() const {
+    return {tree.Path("server/config.sup"),       tree.Path("server/config.pro"),
+            tree.Path("server/home/config.pro"),  tree.Path("local/text/config.sup"),
+            tree.Path("local/text/config.pro"),   tree.Path("local/home/config.pro"),
+            tree.Path("work/plot/"),              tree.Path("work/trail/")};
+  }
+
+  void WriteSettings(const std::vector<std::string>& lines) const {
+    std::string content;
+    for (const std::string& line : lines) content += line + "\r\n";
+    tree.Write("app/kavelin.ini", content);
+  }
+
+  // All files present; the server's config.pro newer, the home pair equal.
+  void LayTypicalTree() const {
+    WriteSettings(StandardSettings());
+    tree.Write("server/config.sup", "sup neu\n", "2026-12-01 10:00:00");
+    tree.Write("server/config.pro", "pro neu\n", "2026-12-01 10:00:00");
+    tree.Write("server/home/config.pro", "home\n", "2026-10-03 08:15:42");
+    tree.Write("local/text/config.sup", "sup alt\n", "2026-11-15 09:30:12");
+    tree.Write("local/text/config.pro", "pro alt\n", "2026-11-15 09:30:12");
+    tree.Write("local/home/config.pro", "home\n", "2026-10-03 08:15:42");
+    tree.Write("work/plot/a.plt", "p");
+    tree.Write("work/trail/trail.txt.1", "t");
+  }
+
+  bool Run() {
+    window = RecordingWindow();
+    RunContext context{fs, window, boxes, tree.Path("app"),
+                       {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}};
+    return RunUpdate(context);
+  }
+
+  TempTree tree;
+  std::unique_ptr<FileSystem> real = MakeRealFileSystem();
+  FaultFileSystem fs{*real};
+  RecordingWindow window;
+  ScriptedBoxes boxes;
+};
+
+}  // namespace kavelin::testing

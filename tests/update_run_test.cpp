@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "support/run_fixture.h"
+
+namespace kavelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::FileOp;
+
+class UpdateRunTest : public testing::RunFixture {};
+
+TEST_F(UpdateRunTest, TypicalStartWritesSupAndUpdatesTheNewerPro) {
+  LayTypicalTree();
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
+                               "config.pro wird aktualisiert...", "config.pro (3d\\home):",
+                               "20261003081542  20261003081542", "ok."}));
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup neu\n");
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");
+  EXPECT_EQ(tree.WriteTime("local/text/config.pro"), "2026-12-01 10:00:00");
+  EXPECT_TRUE(window.shown);
+  EXPECT_EQ(window.progressWidth, 10);
+  EXPECT_EQ(window.status, "ok");
+  EXPECT_EQ(window.timer1, 1700);
+  EXPECT_EQ(window.timer2, 15);
+  EXPECT_TRUE(boxes.prompts.empty());
+  EXPECT_GT(window.listDowns, 0);
+
+  // The next start finds both pairs equal, but writes config.sup again.
+  tree.SetWriteTime("local/text/config.sup", "2020-01-01 00:00:00");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261201100000",
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
+  EXPECT_EQ(tree.WriteTime("local/text/config.sup"), "2026-12-01 10:00:00");
+}
+
+TEST_F(UpdateRunTest, FirstStartWithoutSettingsFile) {
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(tree.Exists("app/kavelin.ini"));
+  EXPECT_EQ(tree.Read("app/kavelin.ini"), "");
+  const std::string noFile = "Fehler beim Schreiben von \"\": Datei oder Verzeichnis nicht gefunden";
+  EXPECT_EQ(window.log, (Lines{"Datei config.sup auf Server nicht vorhanden ",
+                               "Datei config.pro auf Server nicht vorhanden ",
+                               "Datei config.pro(home) auf Server nicht vorhanden ",
+                               "Datei config.pro wird angelegt ", noFile,
+                               "Datei config.pro(home) wird angelegt ", noFile,
+                               "config.sup schreiben...", noFile,
+                               "config.pro:", "nicht verfügbar  nicht verfügbar",
+                               "config.pro (3d\\home):", "nicht verfügbar  nicht verfügbar", "ok."}));
+  const std::string fallback = tree.Path("fallback/");
+  EXPECT_EQ(boxes.prompts, (Lines{"Plot-Verzeichnis " + fallback + "plot -> config.pro muß angepaßt werden !",
+                                  "Trail-Verzeichnis " + fallback + "trail -> config.pro muß angepaßt werden !"}));
+  EXPECT_EQ(boxes.styles, (std::vector<int>{kStyleExclamation, kStyleExclamation}));
+  EXPECT_TRUE(tree.Exists("fallback/plot"));
+  EXPECT_TRUE(tree.Exists("fallback/trail"));
+}
+
+TEST_F(UpdateRunTest, MissingLocalProIsCreatedAndThenFoundEqual) {
+  LayTypicalTree();
+  std::filesystem::remove(tree.Path("local/text/config.pro"));
+  std::filesystem::remove(tree.Path("local/home/config.pro"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"Datei config.pro wird angelegt ", "Datei config.pro(home) wird angelegt ",
+                               "config.sup schreiben...", "config.pro:", "20261201100000  20261201100000",
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");
+  EXPECT_EQ(tree.Read("local/home/config.pro"), "home\n");
+  EXPECT_EQ(fs.Count(FileOp::Copy, "local/text/config.pro"), 1);
+}
+
+struct PairCase {
+  const char* name;
+  std::string server;
+  std::string local;
+  bool replaced;
+};
+
+class PairRuleTest : public testing::RunFixture, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairRuleTest, ReplacesOnlyWhenTheServersCopyIsStrictlyNewer) {
+  LayTypicalTree();
+  tree.Write("server/home/config.pro", "home neu\n", GetParam().server);
+  tree.Write("local/home/config.pro", "home eigen\n", GetParam().local);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("local/home/config.pro"), GetParam().replaced ? "home neu\n" : "home eigen\n");
+  EXPECT_EQ(tree.WriteTime("local/home/config.pro"), GetParam().replaced ? GetParam().server.substr(0, 19)
+                                                                         : GetParam().local.substr(0, 19));
+  bool logged = std::find(window.log.begin(), window.log.end(), "config.pro(home) wird aktualisiert...") !=
+                window.log.end();
+  EXPECT_EQ(logged, GetParam().replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, PairRuleTest,
+    ::testing::Values(PairCase{"LocalOlder", "2026-12-01 10:00:00", "2026-11-01 10:00:00", true},
+                      PairCase{"LocalNewer", "2026-11-01 10:00:00", "2026-12-01 10:00:00", false},
+                      PairCase{"Equal", "2026-12-01 10:00:00", "2026-12-01 10:00:00", false},
+                      PairCase{"ServerNewerBySecond", "2026-12-01 10:00:01", "2026-12-01 10:00:00", true},
+                      PairCase{"LocalNewerBySecond", "2026-12-01 10:00:09", "2026-12-01 10:00:10", false},
+                      PairCase{"OnlyMillisecondsDiffer", "2026-12-01 10:00:00.900", "2026-12-01 10:00:00.100",
+                               false},
+                      PairCase{"YearsApart", "2031-01-01 00:00:00", "1999-12-31 23:59:59", true}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
+
+TEST_F(UpdateRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
+  LayTypicalTree();
+  std::filesystem::remove(tree.Path("server/config.pro"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"Datei config.pro auf Server nicht vorhanden ", "config.sup schreiben...",
+                               "config.pro:", "nicht verfügbar  20261115093012", "config.pro (3d\\home):",
+                               "20261003081542  20261003081542", "ok."}));
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+}
+
+TEST_F(UpdateRunTest, StampOfTheFirstPairNeverDecidesTheSecond) {
+  // The home server file is missing; the first pair's newer server stamp must
+  // not make the program think the home copy is outdated.
+  LayTypicalTree();
+  std::filesystem::remove(tree.Path("server/home/config.pro"));
+  tree.Write("local/home/config.pro", "home eigen\n", "2026-11-01 00:00:00");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.label2, "nicht verfügbar");
+  EXPECT_EQ(window.label3, "20261101000000");
+  EXPECT_EQ(tree.Read("local/home/config.pro"), "home eigen\n");
+  EXPECT_EQ(fs.Count(FileOp::Copy, "local/home"), 0);
+}
+
+TEST_F(UpdateRunTest, FailingCopyIsReportedAndTheOldFileKept) {
+  LayTypicalTree();
+  fs.Fail(FileOp::Copy, "local/text/config.pro");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
+                               "config.pro wird aktualisiert...",
+                               "Fehler beim Schreiben von \"" + tree.Path("local/text/config.pro") +
+                                   "\": Testfehler",
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+}
+
+struct SettingsFault {
+  const char* name;
+  FileOp op;
+  bool settingsPresent;
+  std::string message;  // after the settings path
+};
+
+class SettingsFaultTest : public testing::RunFixture, public ::testing::WithParamInterface<SettingsFault> {};
+
+TEST_P(SettingsFaultTest, StopsBeforeCopyingAndSaysWhy) {
+  LayTypicalTree();
+  if (!GetParam().settingsPresent) std::filesystem::remove(tree.Path("app/kavelin.ini"));
+  fs.Fail(GetParam().op, "kavelin.ini");
+  EXPECT_FALSE(Run());
+  const std::string text = "Die Einstellungsdatei " + tree.Path("app/kavelin.ini") + GetParam().message;
+  EXPECT_EQ(boxes.prompts, Lines{text});
+  EXPECT_EQ(boxes.styles, std::vector<int>{kStyleExclamation});
+  EXPECT_EQ(window.log, (Lines{text, "Abbruch: es wurde nichts kopiert."}));
+  EXPECT_EQ(fs.Count(FileOp::Copy), 0);
+  EXPECT_NE(window.status, "ok");
+  EXPECT_EQ(window.timer1, 0);
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SettingsFaultTest,
+    ::testing::Values(SettingsFault{"CannotCreate", FileOp::CreateEmpty, false,
+                                    " kann nicht angelegt werden: Testfehler"},
+                      SettingsFault{"CannotOpen", FileOp::OpenForInput, true, " kann nicht gelesen werden: Testfehler"},
+                      SettingsFault{"ReadFails", FileOp::Read, true,
+                                    " kann nicht gelesen werden: Testfehler"}),
+    [](const ::testing::TestParamInfo<SettingsFault>& info) { return info.param.name; });
+
+TEST_F(UpdateRunTest, ValuesAreUsedExactlyAsWritten) {
+  // A trailing blank is part of the path: this file is not the server's config.sup.
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[0] += " ";
+  WriteSettings(settings);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log.front(), "Datei config.sup auf Server nicht vorhanden ");
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+}
+
+}  // namespace
+}  // namespace kavelin
