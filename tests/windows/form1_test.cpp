@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QTimer>
+#include <QTest>
+
+#include "support/run_fixture.h"
+#include "ui_form1.h"
+#include "windows/form1.h"
+#include "windows/frm_about.h"
+
+namespace {
+
+using kavelin::testing::RunFixture;
+
+class Form1Test : public RunFixture {
+ protected:
+  void SetUp() override { LayTypicalTree(); }
+  void TearDown() override {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (qobject_cast<frmAbout*>(window)) delete window;
+    }
+  }
+  std::unique_ptr<Form1> MakeForm() {
+    return std::make_unique<Form1>(Form1Setup{fs, &boxes, tree.Path("app"),
+                                              {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, nullptr});
+  }
+  static QStringList Items(QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
+    return items;
+  }
+};
+
+TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
+  auto form = MakeForm();
+  ASSERT_TRUE(form->Load());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Items(form->Controls().List1),
+            (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
+                         "config.pro wird aktualisiert...", "config.pro (3d\\home):",
+                         "20261003081542  20261003081542", "ok."}));
+  QListWidget* list = form->Controls().List1;
+  EXPECT_EQ(list->currentRow(), list->count() - 1);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_EQ(form->Controls().Label2->text(), "20261003081542");
+  EXPECT_EQ(form->Timer1().interval(), 1700);
+  EXPECT_EQ(form->Timer2().interval(), 15);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
+  // The bar was full before the window closed.
+  EXPECT_FALSE(form->Timer2().isActive());
+  EXPECT_FLOAT_EQ(form->ProgressWidth(), 10 + 82 * 53);
+}
+
+TEST_F(Form1Test, ProgressBarStopsOnTheEightySecondTick) {
+  auto form = MakeForm();
+  form->SetProgressWidth(10);
+  form->StartTimers(100000, 100000);  // the test ticks by hand
+  for (int tick = 1; tick <= 81; ++tick) form->Timer2_Timer();
+  EXPECT_TRUE(form->Timer2().isActive());
+  EXPECT_FLOAT_EQ(form->ProgressWidth(), 10 + 81 * 53);
+  form->Timer2_Timer();
+  EXPECT_FALSE(form->Timer2().isActive());
+  EXPECT_FLOAT_EQ(form->ProgressWidth(), 4356);
+  EXPECT_EQ(form->Controls().Label5->width(), 290);  // 4356 twips at 15 a pixel
+}
+
+TEST_F(Form1Test, AutoCloseOnlyOnOk) {
+  auto form = MakeForm();
+  form->show();
+  for (const char* status : {"Label4", "ok ", "OK", "/tmp/plot/a.plt"}) {
+    form->SetStatus(status);
+    form->Timer1_Timer();
+    EXPECT_TRUE(form->isVisible()) << status;
+  }
+  form->SetStatus("ok");
+  form->Timer1_Timer();
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
+  auto form = MakeForm();
+  ASSERT_TRUE(form->Load());
+  QTest::mouseClick(form->Controls().Label7, Qt::LeftButton);
+  EXPECT_FALSE(form->Timer1().isActive());
+  EXPECT_FALSE(form->Timer2().isActive());
+  float frozen = form->ProgressWidth();
+  QTest::qWait(100);
+  EXPECT_EQ(form->ProgressWidth(), frozen);
+  EXPECT_TRUE(form->isVisible());
+  QTest::mouseClick(form->Controls().Label6, Qt::LeftButton);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Form1Test, ButtonsAnswerTheKeyboard) {
+  auto form = MakeForm();
+  ASSERT_TRUE(form->Load());
+  for (ClickLabel* label : {form->Controls().Label8, form->Controls().Label7, form->Controls().Label6}) {
+    EXPECT_EQ(label->focusPolicy(), Qt::StrongFocus);
+  }
+  QTest::keyClick(form->Controls().Label7, Qt::Key_Space);
+  EXPECT_FALSE(form->Timer1().isActive());
+  QTest::keyClick(form->Controls().Label8, Qt::Key_Return);
+  ASSERT_NE(form->AboutWindow(), nullptr);
+  QTest::keyClick(form->Controls().Label6, Qt::Key_Enter);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Form1Test, InfoOpensOneInfoWindowThatOutlivesTheMainWindow) {
+  auto form = MakeForm();
+  form->show();
+  QTest::mouseClick(form->Controls().Label8, Qt::LeftButton);
+  frmAbout* about = form->AboutWindow();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(about->parentWidget(), nullptr);
+  QTest::mouseClick(form->Controls().Label8, Qt::LeftButton);
+  EXPECT_EQ(form->AboutWindow(), about);
+  int infoWindows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) infoWindows += qobject_cast<frmAbout*>(window) != nullptr;
+  EXPECT_EQ(infoWindows, 1);
+
+  // The program ends when the last of its windows is closed, not before.
+  bool runningAfterMainClosed = false;
+  QApplication::setQuitOnLastWindowClosed(true);
+  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  QTimer::singleShot(100, about, [&] {
+    runningAfterMainClosed = true;
+    about->close();
+  });
+  QTimer::singleShot(5000, qApp, [] { QApplication::exit(1); });  // guard
+  const int code = QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(false);
+  EXPECT_TRUE(runningAfterMainClosed);
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(Form1Test, LayoutAndColours) {
+  auto form = MakeForm();
+  Ui::Form1& ui = form->Controls();
+  EXPECT_EQ(form->windowTitle(), "Vexdal Pro/E config Kavelin");
+  EXPECT_EQ(form->size(), QSize(419, 182));
+  EXPECT_EQ(ui.List1->geometry(), QRect(8, 12, 285, 121));
+  EXPECT_EQ(ui.Label8->geometry(), QRect(8, 160, 49, 17));
+  EXPECT_EQ(ui.Label7->geometry(), QRect(64, 160, 229, 17));
+  EXPECT_EQ(ui.Label6->geometry(), QRect(300, 160, 113, 17));
+  EXPECT_EQ(ui.Image1->geometry(), QRect(304, 4, 109, 151));
+  EXPECT_FALSE(ui.Image1->pixmap().isNull());
+  EXPECT_EQ(ui.Image1->pixmap().size(), QSize(109, 151));
+  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_FALSE(ui.Frame1->isVisibleTo(form.get()));
+  EXPECT_FALSE(ui.File1->isVisibleTo(form.get()));
+  EXPECT_FALSE(ui.Label4->isVisibleTo(form.get()));
+  EXPECT_EQ(ui.Frame1->title(), "Zeitattribute:");
+  EXPECT_EQ(ui.Label5->text(), "update in progress ...");
+  EXPECT_EQ(ui.Label7->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(ui.Label6->cursor().shape(), Qt::PointingHandCursor);
+
+  form->show();
+  form->SetProgressWidth(10 + 82 * 53);
+  QImage shot = form->grab().toImage();
+  auto colour = [&](int x, int y) { return shot.pixelColor(x, y).rgb() & 0xFFFFFF; };
+  EXPECT_EQ(colour(150, 70), 0x000000u);   // the empty log
+  EXPECT_EQ(colour(290, 148), 0x0000C0u);  // the far end of the full bar
+  EXPECT_EQ(colour(10, 162), 0x808080u);   // INFO
+  EXPECT_EQ(colour(66, 162), 0x808080u);   // STOP
+  EXPECT_EQ(colour(410, 175), 0x808080u);  // EXIT
+  EXPECT_EQ(colour(2, 100), 0x000000u);    // the window
+  // The log writes green: its first line has green pixels.
+  form->AddLogLine("config.sup schreiben...");
+  shot = form->grab().toImage();
+  int green = 0;
+  for (int x = 8; x < 200; ++x) {
+    for (int y = 12; y < 30; ++y) {
+      QColor c = shot.pixelColor(x, y);
+      green += c.green() > 150 && c.red() < 90 && c.blue() < 90;
+    }
+  }
+  EXPECT_GT(green, 10);
+  ASSERT_TRUE(QFontMetrics(ui.List1->font()).inFont(QChar('C'))) << "no font on this machine";
+}
+
+}  // namespace
