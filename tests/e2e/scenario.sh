@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# One end-to-end scenario in the X server of $DISPLAY:
+#   scenario.sh NAME PROGRAM SOURCE_DIR SHOT_DIR
+set -euo pipefail
+name=$1 program=$2 source=$3 shots=$4
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+"$source/tools/make-demo" "$program" "$work/demo"
+demo=$work/demo
+main_title='^Vexdal Pro/E config Kavelin$'
+
+fail() { echo "FAIL ($name): $*" >&2; exit 1; }
+
+start() {
+  "$demo/kavelin" >"$work/out.txt" 2>"$work/err.txt" &
+  pid=$!
+}
+
+# Waits until a visible window with this title is there; prints its id.
+window_of() {
+  timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+}
+
+# Waits until the program has ended by itself; its exit code is $status.
+wait_exit() {
+  local limit=$1
+  for _ in $(seq 1 $((limit * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "still running after ${limit}s"
+}
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# A left click at a point of a window, in its own pixels.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+shot() { /usr/bin/import -window "$1" "$shots/$2.png" 2>/dev/null || true; }
+
+case $name in
+  autoclose)
+    start
+    w=$(window_of "$main_title") || fail "no main window"
+    sleep 0.8
+    shot "$w" main
+    wait_exit 15
+    [ "$status" -eq 0 ] || fail "exit code $status"
+    grep -qx 'ok.' "$work/out.txt" || fail "no ok. in the log"
+    grep -qx 'config.pro wird aktualisiert...' "$work/out.txt" || fail "config.pro not updated"
+    cmp -s "$demo/server/config.pro" "$demo/local/text/config.pro" || fail "config.pro not copied"
+    cmp -s "$demo/server/config.sup" "$demo/local/text/config.sup" || fail "config.sup not copied"
+    ;;
+  stop_exit)
+    start
+    w=$(window_of "$main_title") || fail "no main window"
+    click "$w" 170 168  # STOP
+    sleep 3             # well past the 1.7 s of the auto-close
+    alive || fail "closed although STOP was pressed"
+    click "$w" 356 168  # EXIT
+    wait_exit 10
+    [ "$status" -eq 0 ] || fail "exit code $status"
+    ;;
+  info_outlives)
+    start
+    w=$(window_of "$main_title") || fail "no main window"
+    click "$w" 30 168  # INFO
+    i=$(window_of '^Info$') || fail "no info window"
+    sleep 0.3
+    shot "$i" info
+    # The main window closes itself; the info window and the program stay.
+    for _ in $(seq 1 100); do
+      xdotool search --onlyvisible --name "$main_title" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    xdotool search --onlyvisible --name "$main_title" >/dev/null 2>&1 && fail "main window still open"
+    alive || fail "program ended with the info window open"
+    xdotool search --onlyvisible --name '^Info$' >/dev/null || fail "info window gone"
+    click "$i" 392 260  # Image3
+    wait_exit 10
+    [ "$status" -eq 0 ] || fail "exit code $status"
+    ;;
+  yes_no)
+    for answer in Ja Nein; do
+      for n in $(seq 1 101); do : > "$demo/plot/p$n.plt"; done
+      before=$(find "$demo/plot" -maxdepth 1 -type f | wc -l)
+      start
+      box=$(window_of '^Pro-E config-Kavelin$') || fail "no question"
+      [ "$answer" = Ja ] && shot "$box" question
+      xdotool windowfocus --sync "$box" 2>/dev/null || true
+      if [ "$answer" = Ja ]; then
+        xdotool key --clearmodifiers Return  # Ja is the default button
+      else
+        xdotool key --clearmodifiers Escape  # Nein answers Escape as well
+      fi
+      wait_exit 15
+      left=$(find "$demo/plot" -maxdepth 1 -type f | wc -l)
+      if [ "$answer" = Ja ]; then
+        [ "$left" -eq 0 ] || fail "Ja left $left files"
+        grep -qx 'lösche Plotdateien...' "$work/out.txt" || fail "no delete line"
+      else
+        [ "$left" -eq "$before" ] || fail "Nein deleted files"
+        grep -q 'lösche' "$work/out.txt" && fail "Nein logged a delete line"
+      fi
+    done
+    ;;
+  *) fail "unknown scenario" ;;
+esac
+echo "ok ($name)"
