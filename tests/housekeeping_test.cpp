@@ -153,13 +153,19 @@ TEST_F(HousekeepingTest, FilesThatCannotBeDeletedAreCountedAndTheRestGoes) {
 TEST_F(HousekeepingTest, FileGoneBeforeItsTurnIsSkipped) {
   LayTypicalTree();
   FillPlot(101);
-  // The probe before the delete answers "no" for this one, as for a file that went meanwhile.
-  fs.Fail(FileOp::FileLength, "work/plot/p3.plt");
+  // Someone else removes p3.plt while the program deletes the others.
+  fs.beforeCall = [&](const testing::FileCall& call) {
+    if (call.op == FileOp::Delete && call.path.find("work/plot/") != std::string::npos) {
+      std::filesystem::remove(tree.Path("work/plot/p3.plt"));
+    }
+  };
   boxes.answers = {kAnswerYes};
   ASSERT_TRUE(Run());
-  EXPECT_EQ(tree.Listing("work/plot"), "p3.plt");
-  EXPECT_EQ(fs.Count(FileOp::Delete, "p3.plt"), 0);
-  EXPECT_EQ(boxes.prompts, Lines{kPlotQuestion});
+  EXPECT_EQ(Count("work/plot"), 0u);
+  EXPECT_EQ(boxes.prompts, Lines{kPlotQuestion});  // no "could not be deleted"
+  EXPECT_EQ(std::count_if(window.log.begin(), window.log.end(),
+                          [](const std::string& line) { return line.rfind("Datei ", 0) == 0; }),
+            0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/file_system.h"
@@ -27,6 +28,7 @@ TEST(ListPlainFiles, ListsOnlyVisiblePlainFilesAndLinksToThem) {
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   std::vector<std::string> names;
   ASSERT_TRUE(fs->ListPlainFiles(tree.Path("plot/"), &names));
+  std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.plt", "b.plt", "link.plt"}));
 }
 

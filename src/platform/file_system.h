@@ -13,9 +13,10 @@ namespace kavelin {
 struct Outcome {
   bool ok = true;
   std::string reason;
+  bool notFound = false;  // the failure was that the path does not exist
 
   static Outcome Ok() { return {}; }
-  static Outcome Failed(std::string why) { return {false, std::move(why)}; }
+  static Outcome Failed(std::string why, bool missing = false) { return {false, std::move(why), missing}; }
   explicit operator bool() const { return ok; }
 };
 
@@ -58,9 +59,11 @@ class FileSystem {
   // Last-write time of a plain, readable file, in UTC.
   virtual Outcome LastWriteTime(const std::string& path, SystemTime* utc) = 0;
   virtual Outcome MakeDirectory(const std::string& path) = 0;
+  // Removes a file; a link goes, never what it points to.
   virtual Outcome DeleteFile(const std::string& path) = 0;
   // The names of the plain files of a directory, without hidden or system
-  // files and without subdirectories. A link to a plain file counts.
+  // files and without subdirectories, in no particular order. A link to a
+  // plain file counts.
   virtual Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) = 0;
   virtual Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
   // Creates the file empty when it is missing; an existing file keeps its content.

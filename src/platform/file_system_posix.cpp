@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,7 +21,7 @@ namespace {
 constexpr char kTempPrefix[] = ".kavelin-";
 constexpr char kTempSuffix[] = ".tmp";
 
-Outcome Failure(int error = errno) { return Outcome::Failed(SystemReason(error)); }
+Outcome Failure(int error = errno) { return Outcome::Failed(SystemReason(error), error == ENOENT); }
 
 std::string ParentOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -98,13 +97,6 @@ Outcome MoveIntoPlace(const std::string& temp, const std::string& target, bool f
   return Outcome::Ok();
 }
 
-void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 class PosixInputFile : public InputFile {
  public:
   explicit PosixInputFile(int fd) : fd_(fd) {}
@@ -173,12 +165,10 @@ class PosixFileSystem : public FileSystem {
     if (result && fsync(out) != 0) result = Failure();
     if (close(out) != 0 && result) result = Failure();
     if (result) result = MoveIntoPlace(temp, target, failIfExists);
-    if (!result) {
-      unlink(temp.c_str());
-      return result;
-    }
-    SyncDirectory(dir);
-    return Outcome::Ok();
+    // The rename itself is not forced to disk: after a crash the folder holds
+    // either the old file or the complete new one, and both are whole.
+    if (!result) unlink(temp.c_str());
+    return result;
   }
 
   Outcome LastWriteTime(const std::string& path, SystemTime* utc) override {
@@ -226,8 +216,9 @@ class PosixFileSystem : public FileSystem {
     }
     int error = errno;
     closedir(stream);
+    // Directory order: nobody reads the listing in order, and sorting
+    // tens of thousands of names would cost more than it shows.
     if (error) return Failure(error);
-    std::sort(names->begin(), names->end());
     return Outcome::Ok();
   }
 

@@ -42,8 +42,9 @@ void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir,
     // name never lands beside the directory instead of in it.
     std::string path = JoinPath(dir, name);
     context.window.SetStatus(path);
-    if (!FileExists(context.fs, path)) continue;  // gone meanwhile
-    if (Outcome deleted = context.fs.DeleteFile(path); !deleted) {
+    // A file that went since the listing is skipped. Asking the delete itself
+    // rather than probing first spares a path lookup in a crowded directory.
+    if (Outcome deleted = context.fs.DeleteFile(path); !deleted && !deleted.notFound) {
       ++failures;
       context.window.AddLogLine("Datei " + path + " kann nicht gelöscht werden: " + deleted.reason);
     }
@@ -62,11 +63,12 @@ void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const
   if (!DirExists(fs, dir)) {
     dir = row.fallback;
     context.boxes.MsgBox(row.warning, kStyleExclamation);
-  }
-  if (!DirExists(fs, dir)) {
-    if (Outcome made = fs.MakeDirectory(dir); !made) {
-      Warn(context, "Das Verzeichnis " + dir + " kann nicht angelegt werden: " + made.reason);
-      return;
+    // Only a fallback is ever created; a configured directory never is.
+    if (!DirExists(fs, dir)) {
+      if (Outcome made = fs.MakeDirectory(dir); !made) {
+        Warn(context, "Das Verzeichnis " + dir + " kann nicht angelegt werden: " + made.reason);
+        return;
+      }
     }
   }
   std::vector<std::string> names;

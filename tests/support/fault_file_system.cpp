@@ -57,6 +57,7 @@ int FaultFileSystem::Count(FileOp op, const std::string& pathPart) const {
 bool FaultFileSystem::Intercept(FileOp op, const std::string& path) {
   std::size_t index = journal_.size();
   journal_.push_back({op, path});
+  if (beforeCall) beforeCall(journal_.back());
   bool fail = std::find(failingIndexes_.begin(), failingIndexes_.end(), index) != failingIndexes_.end();
   for (Rule& rule : rules_) {
     if (rule.op != op || path.find(rule.pathPart) == std::string::npos) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class FaultFileSystem : public FileSystem {
   void Fail(FileOp op, std::string pathPart = "", int nth = 0);
   // The call with this index in Journal() (0-based, counted over all calls) fails.
   void FailCallNumber(std::size_t index);
+
+  // Called before every call goes through, for a test that changes the
+  // tree behind the program's back.
+  std::function<void(const FileCall&)> beforeCall;
 
   const std::vector<FileCall>& Journal() const { return journal_; }
   int Count(FileOp op, const std::string& pathPart = "") const;

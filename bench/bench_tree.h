@@ -1,0 +1,53 @@
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/temp_tree.h"
+
+namespace kavelin::bench {
+
+// A workstation with all files present and the server's config.pro newer.
+inline void LayTypicalWorkstation(const testing::TempTree& tree) {
+  tree.MakeDir("app");
+  std::string settings;
+  for (const char* line : {"server/config.sup", "server/config.pro", "server/home/config.pro",
+                           "local/text/config.sup", "local/text/config.pro", "local/home/config.pro",
+                           "work/plot/", "work/trail/"}) {
+    settings += tree.Path(line) + "\r\n";
+  }
+  tree.Write("app/kavelin.ini", settings);
+  const std::string body(4000, 'c');
+  tree.Write("server/config.sup", body, "2026-12-01 10:00:00");
+  tree.Write("server/config.pro", body, "2026-12-01 10:00:00");
+  tree.Write("server/home/config.pro", body, "2026-10-03 08:15:42");
+  tree.Write("local/text/config.sup", body, "2026-11-15 09:30:12");
+  tree.Write("local/text/config.pro", body, "2026-11-15 09:30:12");
+  tree.Write("local/home/config.pro", body, "2026-10-03 08:15:42");
+  for (int i = 0; i < 3; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
+  tree.Write("work/trail/trail.txt.1", "t");
+}
+
+// Makes the server's config.pro newer than the local one again.
+inline void MakeServerNewer(const testing::TempTree& tree) {
+  tree.SetWriteTime("local/text/config.pro", "2026-11-15 09:30:12");
+}
+
+// Runs a command and waits for it; the seconds it took.
+inline double RunCommand(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace kavelin::bench

@@ -1,0 +1,19 @@
+// The update run without windows, for watching its system calls:
+//   kavelin_console APPLICATION_DIR
+#include <iostream>
+
+#include "null_window.h"
+#include "platform/file_system.h"
+#include "run/update_run.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: kavelin_console APPLICATION_DIR\n";
+    return 2;
+  }
+  auto fs = kavelin::MakeRealFileSystem();
+  kavelin::bench::NullWindow window(&std::cout);
+  kavelin::bench::FixedBoxes boxes(kavelin::kAnswerNo);
+  kavelin::RunContext context{*fs, window, boxes, argv[1], kavelin::SystemFallbackDirectories()};
+  return kavelin::RunUpdate(context) ? 0 : 1;
+}

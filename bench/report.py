@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks of build-bench and prints one figure a line:
+ratio NAME VALUE goal GOAL, and count server-opens N."""
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1]
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def demo(folder):
+    subprocess.run([os.path.join(root, "tools", "make-demo"), os.path.join(build, "kavelin"), folder], check=True)
+
+
+def older_local(folder):
+    # Every start then does the typical work: config.pro is newer on the server.
+    subprocess.run(["touch", "-d", "2026-11-15 09:30:12 UTC", os.path.join(folder, "local/text/config.pro")], check=True)
+
+
+def start_until_ok(command):
+    """Seconds from the start until the line "ok." and the peak memory in KiB."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    started = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+    for line in process.stdout:
+        if line.rstrip("\n") == "ok.":
+            break
+    elapsed = time.perf_counter() - started
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+    _, _, usage = os.wait4(process.pid, 0)
+    process.stdout.close()
+    return elapsed, usage.ru_maxrss
+
+
+def startup():
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder)
+        ours, base, ours_rss, base_rss = [], [], [], []
+        for _ in range(21):
+            older_local(folder)
+            t, rss = start_until_ok([os.path.join(folder, "kavelin")])
+            ours.append(t)
+            ours_rss.append(rss)
+            t, rss = start_until_ok([os.path.join(build, "bench", "qt_baseline")])
+            base.append(t)
+            base_rss.append(rss)
+        return (statistics.median(ours) / statistics.median(base),
+                statistics.median(ours_rss) / statistics.median(base_rss),
+                statistics.median(ours), statistics.median(base))
+
+
+def server_opens():
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder)
+        older_local(folder)
+        trace = os.path.join(tmp, "trace")
+        subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,stat,lstat,newfstatat,statx,access",
+                        "-o", trace, os.path.join(build, "bench", "kavelin_console"), folder],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(trace) as f:
+            return sum(1 for line in f if folder + "/server/" in line)
+
+
+def medians():
+    out = subprocess.run([os.path.join(build, "bench", "kavelin_bench"), "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    result = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            result[b["run_name"]] = b["real_time"]
+    return result
+
+
+def figure(name, value, goal):
+    print(f"ratio {name} {value:.2f} goal {goal:.2f}", flush=True)
+
+
+start_ratio, rss_ratio, ours, base = startup()
+figure("startup", start_ratio, 1.10)
+figure("startup-memory", rss_ratio, 1.10)
+m = medians()
+def find(prefix):
+    return next(v for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
+figure("update-run", find("BM_UpdateRun") / find("BM_UpdateRunBaseline"), 1.5)
+per_file = {}
+for n in (1000, 10000, 50000):
+    ours_t = find(f"BM_EmptyPlot/{n}")
+    figure(f"empty-{n}", ours_t / find(f"BM_EmptyPlotFind/{n}"), 1.2)
+    per_file[n] = ours_t / n
+figure("empty-growth", per_file[50000] / per_file[1000], 1.5)
+figure("copy-50MB", find("BM_Copy50MB") / find("BM_Copy50MBCp"), 1.2)
+print(f"count server-opens {server_opens()}", flush=True)
