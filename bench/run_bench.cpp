@@ -71,9 +71,6 @@ void SafeCopy(const std::string& from, const std::string& to) {
   fsync(out);
   close(out);
   rename(temp.c_str(), to.c_str());
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  fsync(dirFd);
-  close(dirFd);
 }
 
 std::size_t ListPlain(const std::string& dir) {

@@ -97,7 +97,7 @@ case $name in
       if [ "$answer" = Ja ]; then
         xdotool key --clearmodifiers Return  # Ja is the default button
       else
-        xdotool key --clearmodifiers Escape  # Nein answers Escape as well
+        xdotool key --clearmodifiers Tab space  # from Ja over to Nein
       fi
       wait_exit 15
       left=$(find "$demo/plot" -maxdepth 1 -type f | wc -l)
