@@ -1,0 +1,118 @@
+// Starts with paths and settings that a site may really have, or get wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_fixture.h"
+
+namespace kavelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class OddInputTest : public testing::RunFixture {
+ protected:
+  bool Logged(const std::string& line) {
+    return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
+  }
+};
+
+struct OddPath {
+  const char* name;
+  std::string folder;  // where server and local files lie instead
+};
+
+class OddPathTest : public OddInputTest, public ::testing::WithParamInterface<OddPath> {};
+
+TEST_P(OddPathTest, SyncsAsUsual) {
+  const std::string f = GetParam().folder;
+  tree.Write(f + "/server/config.sup", "sup", "2026-12-01 10:00:00");
+  tree.Write(f + "/server/config.pro", "pro neu", "2026-12-01 10:00:00");
+  tree.Write(f + "/server/home.pro", "home", "2026-10-01 10:00:00");
+  tree.Write(f + "/local/config.pro", "pro alt", "2026-11-01 10:00:00");
+  tree.MakeDir(f + "/plot");
+  tree.MakeDir(f + "/trail");
+  WriteSettings({tree.Path(f + "/server/config.sup"), tree.Path(f + "/server/config.pro"),
+                 tree.Path(f + "/server/home.pro"), tree.Path(f + "/local/config.sup"),
+                 tree.Path(f + "/local/config.pro"), tree.Path(f + "/local/home.pro"), tree.Path(f + "/plot/"),
+                 tree.Path(f + "/trail/")});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read(f + "/local/config.sup"), "sup");
+  EXPECT_EQ(tree.Read(f + "/local/config.pro"), "pro neu");
+  EXPECT_EQ(tree.Read(f + "/local/home.pro"), "home");
+  EXPECT_TRUE(boxes.prompts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OddPathTest,
+                         ::testing::Values(OddPath{"Blanks", "Pro E/Eigene Dateien"},
+                                           OddPath{"Umlauts", "Konstruktion/Größenänderung Süd"},
+                                           OddPath{"TrailingBlanks", "ordner /mit blank "},
+                                           OddPath{"ThreeHundredCharacters", std::string(150, 'a') + "/" +
+                                                                                 std::string(150, 'b')}),
+                         [](const ::testing::TestParamInfo<OddPath>& info) { return info.param.name; });
+
+TEST_F(OddInputTest, DirectoryWhereAFileBelongsIsReportedAndLeftAlone) {
+  LayTypicalTree();
+  std::filesystem::remove(tree.Path("local/text/config.pro"));
+  tree.Write("local/text/config.pro/inhalt.txt", "bleibt");
+  std::filesystem::remove(tree.Path("server/config.sup"));
+  tree.MakeDir("server/config.sup");
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(Logged("Datei config.sup auf Server nicht vorhanden "));
+  EXPECT_EQ(tree.Read("local/text/config.pro/inhalt.txt"), "bleibt");
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+  EXPECT_EQ(window.log.back(), "ok.");
+}
+
+TEST_F(OddInputTest, FileWhereADirectoryBelongsFallsBack) {
+  LayTypicalTree();
+  std::filesystem::remove_all(tree.Path("work/plot"));
+  tree.Write("work/plot", "eine Datei");
+  Lines settings = StandardSettings();
+  settings[6] = tree.Path("work/plot");
+  WriteSettings(settings);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("work/plot"), "eine Datei");
+  EXPECT_EQ(boxes.prompts.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Path("fallback/plot")));
+}
+
+TEST_F(OddInputTest, ServerAndLocalTheSameFileLosesNothing) {
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[3] = settings[0];
+  settings[4] = settings[1];
+  WriteSettings(settings);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("server/config.sup"), "sup neu\n");
+  EXPECT_EQ(tree.Read("server/config.pro"), "pro neu\n");
+  EXPECT_EQ(tree.WriteTime("server/config.pro"), "2026-12-01 10:00:00");
+  EXPECT_EQ(tree.Listing("server"), "config.pro config.sup home");
+}
+
+TEST_F(OddInputTest, GarbageSettingsAreJustPathsThatDoNotExist) {
+  LayTypicalTree();
+  std::string garbage("\0\xff\r\r\n\xEF\xBB\n", 8);
+  garbage += std::string(70000, '\x01') + "\n*?<>|\"\n";
+  tree.Write("app/kavelin.ini", garbage);
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(Logged("Datei config.sup auf Server nicht vorhanden "));
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+  EXPECT_EQ(window.log.back(), "ok.");
+}
+
+TEST_F(OddInputTest, PlotDirectoryWithAHundredThousandFiles) {
+  LayTypicalTree();
+  for (int i = 0; i < 100000; ++i) {
+    std::FILE* f = std::fopen(tree.Path("work/plot/f" + std::to_string(i)).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  boxes.answers = {kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.listing.size(), 1u);  // the trail row's
+  EXPECT_EQ(tree.Listing("work/plot"), "");
+}
+
+}  // namespace
+}  // namespace kavelin
