@@ -15,17 +15,13 @@ class LineFinder {
   // False once the wanted line is complete.
   bool Feed(char c) {
     if (markMatched_ < sizeof kByteOrderMark) {
-      if (static_cast<unsigned char>(c) == kByteOrderMark[markMatched_] && markMatched_ == bytesSeen_) {
+      // Every byte so far belongs to a possible mark at the very start.
+      if (static_cast<unsigned char>(c) == kByteOrderMark[markMatched_]) {
         ++markMatched_;
-        ++bytesSeen_;
         return true;
       }
-      // Not a mark after all: what looked like one is content.
-      std::size_t matched = markMatched_ == bytesSeen_ ? markMatched_ : 0;
-      markMatched_ = sizeof kByteOrderMark;
-      for (std::size_t i = 0; i < matched; ++i) Content(static_cast<char>(kByteOrderMark[i]));
+      EndOfMark();
     }
-    ++bytesSeen_;
     if (c != '\n') {
       Content(c);
       return true;
@@ -39,12 +35,7 @@ class LineFinder {
   // The wanted line once the input has ended or Feed said it is complete.
   std::string Result(bool complete) {
     if (!complete) {
-      // A mark cut short at the end of the file is content too.
-      if (markMatched_ < sizeof kByteOrderMark && markMatched_ > 0) {
-        std::size_t matched = markMatched_;
-        markMatched_ = sizeof kByteOrderMark;
-        for (std::size_t i = 0; i < matched; ++i) Content(static_cast<char>(kByteOrderMark[i]));
-      }
+      if (markMatched_ < sizeof kByteOrderMark) EndOfMark();
       if (!lineOpen_ || counter_ + 1 != wanted_) return {};
     }
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();
@@ -52,6 +43,13 @@ class LineFinder {
   }
 
  private:
+  // No mark after all: the bytes that looked like one are content.
+  void EndOfMark() {
+    const std::size_t matched = markMatched_;
+    markMatched_ = sizeof kByteOrderMark;
+    for (std::size_t i = 0; i < matched; ++i) Content(static_cast<char>(kByteOrderMark[i]));
+  }
+
   void Content(char c) {
     if (counter_ + 1 == wanted_) line_.push_back(c);
     lineOpen_ = true;
@@ -60,8 +58,7 @@ class LineFinder {
   std::int64_t wanted_;
   std::int64_t counter_ = 0;  // lines ended so far
   bool lineOpen_ = false;     // bytes read since the last line end
-  std::size_t markMatched_ = 0;
-  std::size_t bytesSeen_ = 0;
+  std::size_t markMatched_ = 0;  // bytes of a mark seen; complete means done with it
   std::string line_;
 };
 

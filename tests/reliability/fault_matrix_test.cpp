@@ -14,13 +14,6 @@ namespace {
 using testing::FileCall;
 using testing::FileOp;
 
-// How a start looks before it runs.
-struct Start {
-  const char* name;
-  std::function<void(testing::RunFixture&)> lay;
-  std::deque<int> answers;
-};
-
 class Cell : public testing::RunFixture {
  public:
   void TestBody() override {}
@@ -32,6 +25,13 @@ class Cell : public testing::RunFixture {
   using RunFixture::tree;
   using RunFixture::window;
   using RunFixture::WriteSettings;
+};
+
+// How a start looks before it runs.
+struct Start {
+  const char* name;
+  std::function<void(Cell&)> lay;
+  std::deque<int> answers;
 };
 
 struct FileState {
@@ -60,19 +60,17 @@ bool MustBeReported(FileOp op) {
 }
 
 const Start kStarts[] = {
-    {"typical", [](testing::RunFixture&) {}, {}},
-    {"missing-local", [](testing::RunFixture& f) {
-       auto& cell = static_cast<Cell&>(f);
+    {"typical", [](Cell&) {}, {}},
+    {"missing-local", [](Cell& cell) {
        std::filesystem::remove(cell.tree.Path("local/text/config.pro"));
        std::filesystem::remove(cell.tree.Path("local/home/config.pro"));
      }, {}},
-    {"fallback-and-full", [](testing::RunFixture& f) {
-       auto& cell = static_cast<Cell&>(f);
+    {"fallback-and-full", [](Cell& cell) {
        std::filesystem::remove_all(cell.tree.Path("work/trail"));
        for (int i = 0; i < 102; ++i) cell.tree.Write("work/plot/f" + std::to_string(i) + ".plt", "x");
      }, {kAnswerYes}},
-    {"no-settings", [](testing::RunFixture& f) {
-       std::filesystem::remove(static_cast<Cell&>(f).tree.Path("app/kavelin.ini"));
+    {"no-settings", [](Cell& cell) {
+       std::filesystem::remove(cell.tree.Path("app/kavelin.ini"));
      }, {}},
 };
 

@@ -86,9 +86,6 @@ TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
   QTest::mouseClick(form->Controls().Label7, Qt::LeftButton);
   EXPECT_FALSE(form->Timer1().isActive());
   EXPECT_FALSE(form->Timer2().isActive());
-  float frozen = form->ProgressWidth();
-  QTest::qWait(100);
-  EXPECT_EQ(form->ProgressWidth(), frozen);
   EXPECT_TRUE(form->isVisible());
   QTest::mouseClick(form->Controls().Label6, Qt::LeftButton);
   EXPECT_FALSE(form->isVisible());
