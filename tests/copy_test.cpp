@@ -1,24 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/file_system.h"
-#include "support/temp_tree.h"
+#include "support/copy_fixture.h"
 
 namespace kavelin {
 namespace {
 
-using testing::TempTree;
-
-class CopyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tree.Write("server/config.pro", "neu\n", "2026-06-01 08:00:00.250");
-    tree.Write("local/config.pro", "alt\n", "2025-01-01 00:00:00");
-  }
-  TempTree tree;
-  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
-};
+using testing::CopyTest;
 
 TEST_F(CopyTest, CopiesContentAndKeepsTheSourcesWriteTime) {
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
@@ -50,6 +38,8 @@ struct FailingCopy {
   std::string to;
   std::string reason;
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const FailingCopy& c, std::ostream* out) { *out << c.name; }
 
 class FailingCopyTest : public CopyTest, public ::testing::WithParamInterface<FailingCopy> {};
 
@@ -71,15 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCopy{"TargetFolderMissing", "server/config.pro", "local/fehlt/config.pro",
                                   "Datei oder Verzeichnis nicht gefunden"}),
     [](const ::testing::TestParamInfo<FailingCopy>& info) { return info.param.name; });
-
-TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  chmod(tree.Path("local").c_str(), 0555);
-  EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
-  chmod(tree.Path("local").c_str(), 0755);
-  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
-  EXPECT_EQ(tree.Listing("local"), "config.pro");
-}
 
 TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopy) {
   tree.Write("local/.kavelin-abc123.tmp", "halb");

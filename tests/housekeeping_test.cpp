@@ -2,30 +2,17 @@
 
 #include <filesystem>
 
-#include "support/run_fixture.h"
+#include "support/housekeeping_fixture.h"
+#include "support/process.h"
 
 namespace kavelin {
 namespace {
 
 using Lines = std::vector<std::string>;
 using testing::FileOp;
-
-const std::string kPlotQuestion =
-    "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !";
-const std::string kTrailQuestion =
-    "Es gibt mehr als 100 Traildateien. Sollen die Traildateien jetzt gelöscht werden !";
-
-class HousekeepingTest : public testing::RunFixture {
- protected:
-  void FillPlot(int count, const std::string& dir = "work/plot/") {
-    for (int i = 0; i < count; ++i) tree.Write(dir + "p" + std::to_string(i) + ".plt", "x");
-  }
-  std::size_t Count(const std::string& dir) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tree.Path(dir)),
-                                                  std::filesystem::directory_iterator()));
-  }
-  std::string PlotWarning() { return "Plot-Verzeichnis " + tree.Path("fallback/plot") + " -> config.pro muß angepaßt werden !"; }
-};
+using testing::HousekeepingTest;
+using testing::kPlotQuestion;
+using testing::kTrailQuestion;
 
 TEST_F(HousekeepingTest, MissingDirectoryFallsBackAndCreatesTheFallback) {
   LayTypicalTree();
@@ -56,17 +43,22 @@ struct ThresholdCase {
   bool asked;
   std::size_t left;
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const ThresholdCase& c, std::ostream* out) { *out << c.name; }
 
 class ThresholdTest : public HousekeepingTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ThresholdTest, AsksAboveOneHundredAndDeletesOnJa) {
+  if (GetParam().files > 10000 && testing::RunsUnderWine()) GTEST_SKIP() << "Wine takes quadratic time to create the files";
   LayTypicalTree();
   std::filesystem::remove(tree.Path("work/plot/a.plt"));
   FillPlot(GetParam().files);
   boxes.answers = {GetParam().answer};
   ASSERT_TRUE(Run());
   EXPECT_EQ(boxes.prompts, GetParam().asked ? Lines{kPlotQuestion} : Lines{});
-  if (GetParam().asked) EXPECT_EQ(boxes.styles, std::vector<int>{kStyleYesNo});
+  if (GetParam().asked) {
+    EXPECT_EQ(boxes.styles, std::vector<int>{kStyleYesNo});
+  }
   EXPECT_EQ(Count("work/plot"), GetParam().left);
   long deleteLines = std::count(window.log.begin(), window.log.end(), std::string("lösche Plotdateien..."));
   EXPECT_EQ(deleteLines, GetParam().asked && GetParam().answer == kAnswerYes ? 1 : 0);
@@ -79,21 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, ThresholdTest,
                                            ThresholdCase{"Above100Nein", 101, kAnswerNo, true, 101},
                                            ThresholdCase{"Many", 40000, kAnswerYes, true, 0}),
                          [](const ::testing::TestParamInfo<ThresholdCase>& info) { return info.param.name; });
-
-TEST_F(HousekeepingTest, HiddenFilesSubdirectoriesAndLinkTargetsSurvive) {
-  LayTypicalTree();
-  FillPlot(100);  // with a.plt and the link: 102 listed
-  tree.Write("work/plot/.versteckt", "h");
-  tree.Write("work/plot/unter/bleibt.plt", "u");
-  tree.Write("aussen/wichtig.pro", "w");
-  std::filesystem::create_symlink(tree.Path("aussen/wichtig.pro"), tree.Path("work/plot/link.plt"));
-  boxes.answers = {kAnswerYes};
-  ASSERT_TRUE(Run());
-  EXPECT_EQ(window.listing.size(), 1u);  // the trail row's listing came last
-  EXPECT_EQ(tree.Listing("work/plot"), ".versteckt unter");
-  EXPECT_EQ(tree.Read("aussen/wichtig.pro"), "w");
-  EXPECT_EQ(tree.Read("work/plot/unter/bleibt.plt"), "u");
-}
 
 TEST_F(HousekeepingTest, ValueWithoutTrailingSeparatorNeverTouchesItsNeighbours) {
   LayTypicalTree();
@@ -155,7 +132,7 @@ TEST_F(HousekeepingTest, FileGoneBeforeItsTurnIsSkipped) {
   FillPlot(101);
   // Someone else removes p3.plt while the program deletes the others.
   fs.beforeCall = [&](const testing::FileCall& call) {
-    if (call.op == FileOp::Delete && call.path.find("work/plot/") != std::string::npos) {
+    if (call.op == FileOp::Delete && call.path.find(tree.Path("work/plot/")) == 0) {
       std::filesystem::remove(tree.Path("work/plot/p3.plt"));
     }
   };

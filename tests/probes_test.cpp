@@ -15,6 +15,8 @@ struct ProbeCase {
   bool fileExists;
   bool dirExists;
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
 
 class ProbesTest : public ::testing::TestWithParam<ProbeCase> {};
 

@@ -2,6 +2,7 @@
 
 #include "settings/readfile.h"
 #include "support/fault_file_system.h"
+#include "support/process.h"
 #include "support/temp_tree.h"
 
 namespace kavelin {
@@ -17,6 +18,8 @@ struct LineCase {
   std::int32_t n;
   std::string expected;
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadNthLineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -44,8 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LoneCrStaysInValue", "a\rb\r\nc\r\n", 1, "a\rb"},
         LineCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFserver\r\n", 1, "server"},
         LineCase{"ByteOrderMarkOnlyAtStart", "a\r\n\xEF\xBB\xBF" "b\r\n", 2, "\xEF\xBB\xBF" "b"},
-        LineCase{"HalfAMarkIsContent", "\xEF\xBBx\r\n", 1, "\xEF\xBBx"},
-        LineCase{"AnsiBytesPassedOn", "C:\\K\xF6nig\\config.pro\r\n", 1, "C:\\K\xF6nig\\config.pro"},
         LineCase{"LongLine", std::string(100000, 'x') + "\r\nb", 2, "b"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
@@ -80,12 +81,9 @@ TEST(ReadNthLine, LeavesNoFileOpen) {
   TempTree tree;
   tree.Write("kavelin.ini", kThree);
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
-  auto openFiles = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
-  };
-  auto before = openFiles();
+  long before = testing::OpenFileCount();
   for (int i = 0; i < 50; ++i) ReadNthLine(i % 10, tree.Path("kavelin.ini"), *fs);
-  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(testing::OpenFileCount(), before);
 }
 
 }  // namespace

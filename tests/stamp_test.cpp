@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <optional>
 
 #include "filefacts/stamp.h"
 #include "support/fault_file_system.h"
+#include "support/process.h"
 #include "support/temp_tree.h"
 
 namespace kavelin {
@@ -15,19 +15,11 @@ using testing::TempTree;
 // Runs a test body in a far time zone and restores the old one.
 class FarTimeZone {
  public:
-  explicit FarTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~FarTimeZone() {
-    if (hadOld_) setenv("TZ", old_.c_str(), 1); else unsetenv("TZ");
-    tzset();
-  }
+  explicit FarTimeZone(const char* zone) : old_(testing::TimeZone()) { testing::SetTimeZone(zone); }
+  ~FarTimeZone() { testing::SetTimeZone(old_); }
 
  private:
-  std::string old_;
-  bool hadOld_ = false;
+  std::optional<std::string> old_;
 };
 
 TEST(Stamp, IsTheUtcWriteTimeToTheSecondInAnyTimeZone) {

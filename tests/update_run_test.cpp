@@ -75,6 +75,8 @@ struct PairCase {
   std::string local;
   bool replaced;
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const PairCase& c, std::ostream* out) { *out << c.name; }
 
 class PairRuleTest : public testing::RunFixture, public ::testing::WithParamInterface<PairCase> {};
 
@@ -144,6 +146,8 @@ struct SettingsFault {
   bool settingsPresent;
   std::string message;  // after the settings path
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const SettingsFault& c, std::ostream* out) { *out << c.name; }
 
 class SettingsFaultTest : public testing::RunFixture, public ::testing::WithParamInterface<SettingsFault> {};
 
@@ -173,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdateRunTest, ValuesAreUsedExactlyAsWritten) {
   // A trailing blank is part of the path: this file is not the server's config.sup.
+  if (!testing::NamesKeepTrailingBlanks()) GTEST_SKIP() << "the system drops trailing blanks of names";
   LayTypicalTree();
   Lines settings = StandardSettings();
   settings[0] += " ";

@@ -4,7 +4,8 @@
 
 namespace kavelin {
 
-// The reason of a failed system call (an errno value), in German.
+// The reason of a failed system call, in German: an errno value on POSIX,
+// a GetLastError() code on Windows.
 std::string SystemReason(int error);
 
 }  // namespace kavelin

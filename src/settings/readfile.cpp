@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/settings_text.h"
+
 namespace kavelin {
 namespace {
 
@@ -17,7 +19,7 @@ class LineFinder {
     if (markMatched_ < sizeof kByteOrderMark) {
       // Every byte so far belongs to a possible mark at the very start.
       if (static_cast<unsigned char>(c) == kByteOrderMark[markMatched_]) {
-        ++markMatched_;
+        marked_ = ++markMatched_ == sizeof kByteOrderMark;
         return true;
       }
       EndOfMark();
@@ -39,7 +41,7 @@ class LineFinder {
       if (!lineOpen_ || counter_ + 1 != wanted_) return {};
     }
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    return std::move(line_);
+    return SettingsLineAsUtf8(std::move(line_), marked_);
   }
 
  private:
@@ -59,6 +61,7 @@ class LineFinder {
   std::int64_t counter_ = 0;  // lines ended so far
   bool lineOpen_ = false;     // bytes read since the last line end
   std::size_t markMatched_ = 0;  // bytes of a mark seen; complete means done with it
+  bool marked_ = false;          // the file began with the mark
   std::string line_;
 };
 

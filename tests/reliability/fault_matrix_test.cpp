@@ -42,9 +42,9 @@ struct FileState {
 
 std::map<std::string, FileState> Snapshot(const testing::TempTree& tree) {
   std::map<std::string, FileState> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Path())) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::FsPath(tree.Path()))) {
     if (!entry.is_regular_file()) continue;
-    std::string relative = std::filesystem::relative(entry.path(), tree.Path()).string();
+    std::string relative = std::filesystem::relative(entry.path(), testing::FsPath(tree.Path())).generic_string();
     files[relative] = {tree.Read(relative), tree.WriteTime(relative)};
   }
   return files;
@@ -132,7 +132,9 @@ TEST(FaultMatrix, EveryCallMayFailWithoutLossOrSilence) {
       }
       const bool settingsFailure = IsSettingsCall(failing) && MustBeReported(failing.op);
       EXPECT_EQ(finished, !settingsFailure);
-      if (!settingsFailure) EXPECT_EQ(cell.window.log.back(), "ok.");
+      if (!settingsFailure) {
+        EXPECT_EQ(cell.window.log.back(), "ok.");
+      }
     }
   }
   std::cout << "fault matrix: " << cells << " cells\n";

@@ -1,16 +1,13 @@
 // A copy killed at a random moment leaves the old file or the complete new
 // one, and the next copy into the folder clears what the dead one left.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <thread>
 
 #include "platform/file_system.h"
+#include "support/process.h"
 #include "support/temp_tree.h"
 
 #ifndef KAVELIN_COPY_HELPER
@@ -35,14 +32,12 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   const int trials = 200;
   for (int trial = 0; trial < trials; ++trial) {
     const std::string from = tree.Path("server/config.pro"), to = tree.Path("local/config.pro");
-    char* argv[] = {const_cast<char*>(KAVELIN_COPY_HELPER), const_cast<char*>(from.c_str()),
-                    const_cast<char*>(to.c_str()), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, KAVELIN_COPY_HELPER, nullptr, nullptr, argv, environ), 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    {
+      testing::ChildProcess copy(KAVELIN_COPY_HELPER, {from, to});
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+      copy.Kill();
+      copy.Wait();
+    }
 
     const std::string content = tree.Read("local/config.pro");
     const std::string time = tree.WriteTime("local/config.pro");

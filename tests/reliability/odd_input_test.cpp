@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/process.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -21,6 +22,8 @@ struct OddPath {
   const char* name;
   std::string folder;  // where server and local files lie instead
 };
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const OddPath& c, std::ostream* out) { *out << c.name; }
 
 class OddPathTest : public OddInputTest, public ::testing::WithParamInterface<OddPath> {};
 
@@ -43,12 +46,16 @@ TEST_P(OddPathTest, SyncsAsUsual) {
   EXPECT_TRUE(boxes.prompts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OddPathTest,
-                         ::testing::Values(OddPath{"Blanks", "Pro E/Eigene Dateien"},
-                                           OddPath{"Umlauts", "Konstruktion/Größenänderung Süd"},
-                                           OddPath{"TrailingBlanks", "ordner /mit blank "},
-                                           OddPath{"ThreeHundredCharacters", std::string(150, 'a') + "/" +
-                                                                                 std::string(150, 'b')}),
+std::vector<OddPath> OddPaths() {
+  std::vector<OddPath> paths{{"Blanks", "Pro E/Eigene Dateien"},
+                             {"Umlauts", "Konstruktion/Größenänderung Süd"},
+                             {"ThreeHundredCharacters", std::string(150, 'a') + "/" + std::string(150, 'b')}};
+  // Windows cannot keep such names at all.
+  if (testing::NamesKeepTrailingBlanks()) paths.push_back({"TrailingBlanks", "ordner /mit blank "});
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OddPathTest, ::testing::ValuesIn(OddPaths()),
                          [](const ::testing::TestParamInfo<OddPath>& info) { return info.param.name; });
 
 TEST_F(OddInputTest, DirectoryWhereAFileBelongsIsReportedAndLeftAlone) {
@@ -102,6 +109,7 @@ TEST_F(OddInputTest, GarbageSettingsAreJustPathsThatDoNotExist) {
 }
 
 TEST_F(OddInputTest, PlotDirectoryWithAHundredThousandFiles) {
+  if (testing::RunsUnderWine()) GTEST_SKIP() << "Wine takes quadratic time to create the files";
   LayTypicalTree();
   for (int i = 0; i < 100000; ++i) {
     std::FILE* f = std::fopen(tree.Path("work/plot/f" + std::to_string(i)).c_str(), "w");

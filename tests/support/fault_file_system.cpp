@@ -48,9 +48,20 @@ void FaultFileSystem::Fail(FileOp op, std::string pathPart, int nth) {
 
 void FaultFileSystem::FailCallNumber(std::size_t index) { failingIndexes_.push_back(index); }
 
+namespace {
+
+// Tests name path parts with "/"; on Windows the paths have "\" instead.
+bool HasPart(const std::string& path, const std::string& part) {
+  std::string slashed = path;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return slashed.find(part) != std::string::npos;
+}
+
+}  // namespace
+
 int FaultFileSystem::Count(FileOp op, const std::string& pathPart) const {
   return static_cast<int>(std::count_if(journal_.begin(), journal_.end(), [&](const FileCall& call) {
-    return call.op == op && call.path.find(pathPart) != std::string::npos;
+    return call.op == op && HasPart(call.path, pathPart);
   }));
 }
 
@@ -60,7 +71,7 @@ bool FaultFileSystem::Intercept(FileOp op, const std::string& path) {
   if (beforeCall) beforeCall(journal_.back());
   bool fail = std::find(failingIndexes_.begin(), failingIndexes_.end(), index) != failingIndexes_.end();
   for (Rule& rule : rules_) {
-    if (rule.op != op || path.find(rule.pathPart) == std::string::npos) continue;
+    if (rule.op != op || !HasPart(path, rule.pathPart)) continue;
     ++rule.seen;
     if (rule.nth == 0 || rule.nth == rule.seen) fail = true;
   }

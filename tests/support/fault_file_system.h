@@ -24,6 +24,7 @@ class FaultFileSystem : public FileSystem {
  public:
   explicit FaultFileSystem(FileSystem& real) : real_(real) {}
 
+  // Path parts are written with "/", which also matches "\\".
   // Every call of `op` whose path contains `pathPart` fails; with `nth` > 0
   // only the nth such call.
   void Fail(FileOp op, std::string pathPart = "", int nth = 0);

@@ -1,24 +1,55 @@
 #include "support/temp_tree.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace kavelin::testing {
 
-TempTree::TempTree() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kavelin-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
+
+namespace {
+
+std::string Utf8(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+WriteTimeValue ParseUtc(const std::string& utc) {
+  int year, month, day, hour, minute, second, milliseconds = 0;
+  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d.%d", &year, &month, &day, &hour, &minute, &second,
+                  &milliseconds) < 6) {
+    throw std::invalid_argument("bad time " + utc);
+  }
+  using namespace std::chrono;
+  sys_days date{std::chrono::year(year) / month / day};
+  long long seconds = duration_cast<std::chrono::seconds>(date.time_since_epoch()).count();
+  return {seconds + hour * 3600LL + minute * 60LL + second, milliseconds};
+}
+
+std::string FormatUtc(long long seconds) {
+  using namespace std::chrono;
+  long long days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  long long rest = seconds - days * 86400;
+  year_month_day date{sys_days{std::chrono::days{days}}};
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), rest / 3600,
+                rest / 60 % 60, rest % 60);
+  return text;
+}
+
+}  // namespace
+
+TempTree::TempTree() : root_(MakeTemporaryRoot()) {}
 
 TempTree::~TempTree() {
   std::error_code ignored;
@@ -32,21 +63,24 @@ TempTree::~TempTree() {
 }
 
 std::string TempTree::Path(const std::string& relative) const {
-  if (relative.empty()) return root_.string();
-  return root_.string() + "/" + relative;
+  std::string root = Utf8(root_);
+  if (relative.empty()) return root;
+  std::string native = relative;
+  std::replace(native.begin(), native.end(), '/', PreferredSeparator());
+  return root + PreferredSeparator() + native;
 }
 
 void TempTree::Write(const std::string& relative, const std::string& content, const std::string& utc) const {
-  std::filesystem::path path = Path(relative);
+  std::filesystem::path path = FsPath(Path(relative));
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
   if (!utc.empty()) SetWriteTime(relative, utc);
 }
 
-void TempTree::MakeDir(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
+void TempTree::MakeDir(const std::string& relative) const { std::filesystem::create_directories(FsPath(Path(relative))); }
 
 std::string TempTree::Read(const std::string& relative) const {
-  std::ifstream in(Path(relative), std::ios::binary);
+  std::ifstream in(FsPath(Path(relative)), std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
@@ -54,40 +88,23 @@ std::string TempTree::Read(const std::string& relative) const {
 
 bool TempTree::Exists(const std::string& relative) const {
   std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ignored));
+  return std::filesystem::exists(std::filesystem::symlink_status(FsPath(Path(relative)), ignored));
 }
 
 void TempTree::SetWriteTime(const std::string& relative, const std::string& utc) const {
-  tm fields{};
-  int milliseconds = 0;
-  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d.%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
-                  &fields.tm_hour, &fields.tm_min, &fields.tm_sec, &milliseconds) < 6) {
-    throw std::invalid_argument("bad time " + utc);
-  }
-  fields.tm_year -= 1900;
-  fields.tm_mon -= 1;
-  timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = timegm(&fields);
-  times[0].tv_nsec = times[1].tv_nsec = milliseconds * 1000000L;
-  if (utimensat(AT_FDCWD, Path(relative).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-    throw std::runtime_error("utimensat failed on " + relative);
-  }
+  SetFileWriteTime(Path(relative), ParseUtc(utc));
 }
 
 std::string TempTree::WriteTime(const std::string& relative) const {
-  struct stat st;
-  if (lstat(Path(relative).c_str(), &st) != 0) return "missing";
-  tm fields{};
-  gmtime_r(&st.st_mtim.tv_sec, &fields);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &fields);
-  return text;
+  WriteTimeValue time;
+  if (!GetFileWriteTime(Path(relative), &time)) return "missing";
+  return FormatUtc(time.seconds);
 }
 
 std::string TempTree::Listing(const std::string& relative) const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(Path(relative))) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(FsPath(Path(relative)))) {
+    names.push_back(Utf8(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   std::string result;

@@ -5,7 +5,8 @@
 
 namespace kavelin::testing {
 
-// A temporary folder tree, removed again at the end of the test.
+// A temporary folder tree, removed again at the end of the test. Relative
+// paths are written with "/"; paths handed out use the system's separator.
 class TempTree {
  public:
   TempTree();
@@ -13,7 +14,7 @@ class TempTree {
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
-  // The full path of `relative`; a trailing "/" is kept.
+  // The full path of `relative`, as UTF-8; a trailing "/" is kept.
   std::string Path(const std::string& relative = "") const;
   // Writes a file (and its folders) and, when `utc` is given as
   // "YYYY-MM-DD hh:mm:ss[.mmm]", sets its last-write time to it.
@@ -30,5 +31,24 @@ class TempTree {
  private:
   std::filesystem::path root_;
 };
+
+// A path of the standard library from UTF-8 text, on every system.
+std::filesystem::path FsPath(const std::string& utf8);
+
+// What the system keeps of a file's last-write time, as seconds and
+// milliseconds since 1970-01-01 UTC.
+struct WriteTimeValue {
+  long long seconds = 0;
+  int milliseconds = 0;
+};
+
+// Whether a file or folder name may end in a blank; Windows drops such
+// blanks when it resolves a path.
+bool NamesKeepTrailingBlanks();
+
+// The system's side of the tree.
+std::filesystem::path MakeTemporaryRoot();
+void SetFileWriteTime(const std::string& path, WriteTimeValue time);
+bool GetFileWriteTime(const std::string& path, WriteTimeValue* time);
 
 }  // namespace kavelin::testing

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "platform/wide_text_win32.h"
+#include "support/copy_fixture.h"
+
+namespace kavelin {
+namespace {
+
+using testing::CopyTest;
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(WideFromUtf8(path)->c_str()); }
+void SetAttributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(path)->c_str(), attributes)) << path;
+}
+
+TEST_F(CopyTest, ReadOnlyTargetIsRefusedAndKeptAndNoTemporaryFileIsLeft) {
+  SetAttributes(tree.Path("local/config.pro"), FILE_ATTRIBUTE_READONLY);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(copied.reason, "Zugriff verweigert");
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.WriteTime("local/config.pro"), "2025-01-01 00:00:00");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");  // hidden files included
+}
+
+struct AttributeCase {
+  const char* name;
+  DWORD source;
+  DWORD expected;  // of the copy, among hidden, system and read-only
+};
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const AttributeCase& c, std::ostream* out) { *out << c.name; }
+
+class CopiedAttributesTest : public CopyTest, public ::testing::WithParamInterface<AttributeCase> {};
+
+// The temporary file is hidden until it is complete; the copy must not stay so.
+TEST_P(CopiedAttributesTest, AreTheSourcesNeverTheTemporaryFiles) {
+  const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/config.pro");
+  SetAttributes(source, GetParam().source);
+  ASSERT_TRUE(fs->CopyFile(source, target, false));
+  constexpr DWORD kWatched = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+  EXPECT_EQ(Attributes(target) & kWatched, GetParam().expected);
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  SetAttributes(source, FILE_ATTRIBUTE_NORMAL);
+  SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CopiedAttributesTest,
+    ::testing::Values(AttributeCase{"Plain", FILE_ATTRIBUTE_NORMAL, 0},
+                      AttributeCase{"Archive", FILE_ATTRIBUTE_ARCHIVE, 0},
+                      AttributeCase{"ReadOnly", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY}),
+    [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
+
+TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
+  tree.Write("local/.kavelin-tot.tmp", "halb");
+  SetAttributes(tree.Path("local/.kavelin-tot.tmp"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  // A copy still running holds its temporary file open, unshared.
+  HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-lebt.tmp"))->c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  ASSERT_NE(live, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  EXPECT_EQ(tree.Listing("local"), ".kavelin-lebt.tmp config.pro");
+  CloseHandle(live);
+}
+
+TEST_F(CopyTest, TargetHeldOpenByAnotherProgramKeepsItsContent) {
+  // CAD programs keep config.pro open while they run, and let others read it.
+  HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false);
+  CloseHandle(held);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+}  // namespace
+}  // namespace kavelin
