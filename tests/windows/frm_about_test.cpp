@@ -93,8 +93,7 @@ TEST_F(FrmAboutTest, Image3ClosesTheInfoWindowOnly) {
   about->show();
   QPointer<frmAbout> watched(about);
   QTest::mouseClick(about->Controls().Image3, Qt::LeftButton);
-  QTest::qWaitFor([&] { return watched.isNull(); }, 2000);
-  EXPECT_TRUE(watched.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 2000));
   EXPECT_TRUE(other.isVisible());
 }
 
