@@ -26,8 +26,9 @@ Form1::Form1(const Form1Setup& setup, QWidget* parent)
       applicationDirectory_(setup.applicationDirectory),
       fallbacks_(setup.fallbacks),
       echo_(setup.echo) {
-  LoadPictures();
   ui_->setupUi(this);
+  setWindowIcon(ProgramIcon());
+  ui_->Image1->setPixmap(Picture("main"));
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);

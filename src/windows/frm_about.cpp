@@ -33,8 +33,10 @@ frmAbout::frmAbout(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       ui_(std::make_unique<Ui::frmAbout>()) {
-  LoadPictures();
   ui_->setupUi(this);
+  setWindowIcon(ProgramIcon());
+  ui_->picIcon->setPixmap(Picture("logo"));
+  ui_->Image3->setPixmap(Picture("close"));
   setAttribute(Qt::WA_DeleteOnClose);
   // A tool window stays out of the taskbar; it still keeps the program alive.
   setAttribute(Qt::WA_QuitOnClose, true);
