@@ -26,6 +26,12 @@ TEST_F(CopyTest, FailIfExistsLeavesAnExistingTargetUntouched) {
   EXPECT_EQ(tree.Read("local/neu.pro"), "neu\n");
 }
 
+TEST_F(CopyTest, SameLengthAndTimeButOtherBytesIsStillCopied) {
+  tree.Write("local/config.pro", "NEU\n", "2026-06-01 08:00:00.250");
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+}
+
 TEST_F(CopyTest, SourceAndTargetTheSameFileLosesNothing) {
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("server/config.pro"), false));
   EXPECT_EQ(tree.Read("server/config.pro"), "neu\n");

@@ -34,7 +34,7 @@ void PrintTo(const AttributeCase& c, std::ostream* out) { *out << c.name; }
 class CopiedAttributesTest : public CopyTest, public ::testing::WithParamInterface<AttributeCase> {};
 
 // The temporary file is hidden until it is complete; the copy must not stay so.
-TEST_P(CopiedAttributesTest, AreTheSourcesNeverTheTemporaryFiles) {
+TEST_P(CopiedAttributesTest, AreTheSourcesButNeverTheTemporaryFiles) {
   const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/config.pro");
   SetAttributes(source, GetParam().source);
   ASSERT_TRUE(fs->CopyFile(source, target, false));
@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, CopiedAttributesTest,
     ::testing::Values(AttributeCase{"Plain", FILE_ATTRIBUTE_NORMAL, 0},
                       AttributeCase{"Archive", FILE_ATTRIBUTE_ARCHIVE, 0},
-                      AttributeCase{"ReadOnly", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY}),
+                      AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+                      // The next update would be refused.
+                      AttributeCase{"ReadOnlyIsNotPassedOn", FILE_ATTRIBUTE_READONLY, 0}),
     [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
 
 TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
@@ -73,6 +75,18 @@ TEST_F(CopyTest, TargetHeldOpenByAnotherProgramKeepsItsContent) {
   CloseHandle(held);
   EXPECT_FALSE(copied);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+TEST_F(CopyTest, TargetAlreadyInStepIsLeftAloneEvenWhileHeldOpen) {
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false);
+  CloseHandle(held);
+  EXPECT_TRUE(copied) << copied.reason;
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 

@@ -97,6 +97,37 @@ Outcome MoveIntoPlace(const std::string& temp, const std::string& target, bool f
   return Outcome::Ok();
 }
 
+// Whether `fd` holds exactly the bytes of `in` from where both stand.
+bool SameBytes(int in, int fd) {
+  static thread_local char ours[1 << 16], theirs[1 << 16];
+  for (;;) {
+    ssize_t got = read(in, ours, sizeof ours);
+    if (got < 0) return false;
+    if (got == 0) return read(fd, theirs, 1) == 0;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t more = read(fd, theirs + done, static_cast<std::size_t>(got - done));
+      if (more <= 0) return false;
+      done += more;
+    }
+    if (std::memcmp(ours, theirs, static_cast<std::size_t>(got)) != 0) return false;
+  }
+}
+
+// A target that already has the source's bytes, time and mode is left as it
+// is: most starts find config.sup unchanged, and a rewrite would cost a flush
+// to disk for nothing.
+bool AlreadyInStep(int in, const struct stat& source, const std::string& target) {
+  int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
+              st.st_mtim.tv_sec == source.st_mtim.tv_sec && st.st_mtim.tv_nsec == source.st_mtim.tv_nsec &&
+              (st.st_mode & 07777) == (source.st_mode & 07777) && SameBytes(in, fd);
+  close(fd);
+  if (!same) lseek(in, 0, SEEK_SET);
+  return same;
+}
+
 class PosixInputFile : public InputFile {
  public:
   explicit PosixInputFile(int fd) : fd_(fd) {}
@@ -146,6 +177,10 @@ class PosixFileSystem : public FileSystem {
     if (error) {
       close(in);
       return Failure(error);
+    }
+    if (!failIfExists && AlreadyInStep(in, st, target)) {
+      close(in);
+      return Outcome::Ok();
     }
     std::string dir = ParentOf(target);
     RemoveAbandonedTemporaries(dir);

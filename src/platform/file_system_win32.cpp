@@ -17,9 +17,10 @@ namespace {
 constexpr wchar_t kTempPrefix[] = L".kavelin-";
 constexpr wchar_t kTempSuffix[] = L".tmp";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// Attributes a copy takes over from its source, as the system's own copy does.
-constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// Attributes a copy takes over from its source, as the system's own copy
+// does, but for read-only: a read-only copy could never be updated again.
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 Outcome Failure(DWORD error = GetLastError()) {
   return Outcome::Failed(SystemReason(static_cast<int>(error)),
@@ -175,6 +176,41 @@ Outcome CreateTemporary(const std::wstring& folder, std::wstring* path, Handle* 
   return Failure(ERROR_FILE_EXISTS);
 }
 
+// Whether `file` holds exactly the bytes of `in` from where both stand.
+bool SameBytes(HANDLE in, HANDLE file) {
+  constexpr DWORD kChunk = 1 << 16;
+  static thread_local std::unique_ptr<char[]> ours(new char[kChunk]), theirs(new char[kChunk]);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in, ours.get(), kChunk, &got, nullptr)) return false;
+    if (got == 0) return ReadFile(file, theirs.get(), 1, &got, nullptr) && got == 0;
+    for (DWORD done = 0; done < got;) {
+      DWORD more = 0;
+      if (!ReadFile(file, theirs.get() + done, got - done, &more, nullptr) || more == 0) return false;
+      done += more;
+    }
+    if (std::memcmp(ours.get(), theirs.get(), got) != 0) return false;
+  }
+}
+
+// A target that already has the source's bytes and time is left as it is: most starts find config.sup unchanged, and a rewrite would
+// cost a flush to disk for nothing (and fail while a program holds it open).
+bool AlreadyInStep(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target) {
+  Handle file(CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) return false;
+  BY_HANDLE_FILE_INFORMATION st;
+  bool same = GetFileType(file.get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.get(), &st) &&
+              !(st.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+              st.nFileSizeHigh == source.nFileSizeHigh && st.nFileSizeLow == source.nFileSizeLow &&
+              CompareFileTime(&st.ftLastWriteTime, &source.ftLastWriteTime) == 0 && SameBytes(in, file.get());
+  if (!same) {
+    LARGE_INTEGER start{};
+    SetFilePointerEx(in, start, nullptr, FILE_BEGIN);
+  }
+  return same;
+}
+
 class WindowsInputFile : public InputFile {
  public:
   explicit WindowsInputFile(HANDLE handle) : file_(handle) {}
@@ -226,6 +262,7 @@ class WindowsFileSystem : public FileSystem {
     if (Outcome opened = OpenPlainFile(*from, FILE_FLAG_SEQUENTIAL_SCAN, &in); !opened) return opened;
     BY_HANDLE_FILE_INFORMATION source;
     if (!GetFileInformationByHandle(in.get(), &source)) return Failure();
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && AlreadyInStep(in.get(), source, *to)) return Outcome::Ok();
 
     const std::wstring folder = FolderPrefix(*to);
     RemoveAbandonedTemporaries(folder);
