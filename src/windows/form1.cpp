@@ -66,10 +66,11 @@ void Form1::AddLogLine(const std::string& text) {
 void Form1::ListDown() {
   const int count = ui_->List1->count();
   if (count == 0) return;
-  QListWidgetItem* last = ui_->List1->item(count - 1);
-  ui_->List1->setCurrentItem(last);
-  ui_->List1->scrollToItem(last);
-  last->setSelected(false);
+  // The newest line becomes the current one and comes into view, without the
+  // passing highlight: selecting it and clearing the selection again ends the
+  // same way but makes Qt work out the selection's screen area twice.
+  ui_->List1->setCurrentRow(count - 1, QItemSelectionModel::NoUpdate);
+  ui_->List1->scrollToItem(ui_->List1->item(count - 1));
 }
 
 void Form1::ShowStamps(const std::string& server, const std::string& local) {
