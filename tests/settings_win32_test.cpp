@@ -57,22 +57,11 @@ class AnsiSettingsRun : public testing::RunFixture {};
 TEST_F(AnsiSettingsRun, UpdatesFilesInFoldersWithUmlauts) {
   if (!Western()) GTEST_SKIP() << "code page " << GetACP();
   const std::string f = "Konstruktion/Größenänderung Süd";
-  tree.Write(f + "/server/config.sup", "sup", "2026-12-01 10:00:00");
-  tree.Write(f + "/server/config.pro", "pro neu", "2026-12-01 10:00:00");
-  tree.Write(f + "/server/home.pro", "home", "2026-10-01 10:00:00");
-  tree.Write(f + "/local/config.pro", "pro alt", "2026-11-01 10:00:00");
-  tree.MakeDir(f + "/plot");
-  tree.MakeDir(f + "/trail");
   std::string ini;
-  for (const char* line : {"/server/config.sup", "/server/config.pro", "/server/home.pro", "/local/config.sup",
-                           "/local/config.pro", "/local/home.pro", "/plot/", "/trail/"}) {
-    ini += Ansi(tree.Path(f + line)) + "\r\n";
-  }
+  for (const std::string& line : LayWorkstationIn(f)) ini += Ansi(line) + "\r\n";
   tree.Write("app/kavelin.ini", ini);
   ASSERT_TRUE(Run());
-  EXPECT_EQ(tree.Read(f + "/local/config.sup"), "sup");
-  EXPECT_EQ(tree.Read(f + "/local/config.pro"), "pro neu");
-  EXPECT_EQ(tree.Read(f + "/local/home.pro"), "home");
+  ExpectWorkstationInStep(f);
   EXPECT_TRUE(boxes.prompts.empty());
   EXPECT_EQ(window.log.back(), "ok.");
 }

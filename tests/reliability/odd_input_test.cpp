@@ -29,20 +29,9 @@ class OddPathTest : public OddInputTest, public ::testing::WithParamInterface<Od
 
 TEST_P(OddPathTest, SyncsAsUsual) {
   const std::string f = GetParam().folder;
-  tree.Write(f + "/server/config.sup", "sup", "2026-12-01 10:00:00");
-  tree.Write(f + "/server/config.pro", "pro neu", "2026-12-01 10:00:00");
-  tree.Write(f + "/server/home.pro", "home", "2026-10-01 10:00:00");
-  tree.Write(f + "/local/config.pro", "pro alt", "2026-11-01 10:00:00");
-  tree.MakeDir(f + "/plot");
-  tree.MakeDir(f + "/trail");
-  WriteSettings({tree.Path(f + "/server/config.sup"), tree.Path(f + "/server/config.pro"),
-                 tree.Path(f + "/server/home.pro"), tree.Path(f + "/local/config.sup"),
-                 tree.Path(f + "/local/config.pro"), tree.Path(f + "/local/home.pro"), tree.Path(f + "/plot/"),
-                 tree.Path(f + "/trail/")});
+  WriteSettings(LayWorkstationIn(f));
   ASSERT_TRUE(Run());
-  EXPECT_EQ(tree.Read(f + "/local/config.sup"), "sup");
-  EXPECT_EQ(tree.Read(f + "/local/config.pro"), "pro neu");
-  EXPECT_EQ(tree.Read(f + "/local/home.pro"), "home");
+  ExpectWorkstationInStep(f);
   EXPECT_TRUE(boxes.prompts.empty());
 }
 

@@ -50,6 +50,31 @@ class RunFixture : public ::testing::Test {
     tree.Write("work/trail/trail.txt.1", "t");
   }
 
+  // A whole workstation inside `folder`: config.sup and the home config.pro
+  // only on the server, an older local config.pro, plot and trail present.
+  // Returns the settings lines that name it.
+  std::vector<std::string> LayWorkstationIn(const std::string& folder) const {
+    tree.Write(folder + "/server/config.sup", "sup", "2026-12-01 10:00:00");
+    tree.Write(folder + "/server/config.pro", "pro neu", "2026-12-01 10:00:00");
+    tree.Write(folder + "/server/home.pro", "home", "2026-10-01 10:00:00");
+    tree.Write(folder + "/local/config.pro", "pro alt", "2026-11-01 10:00:00");
+    tree.MakeDir(folder + "/plot");
+    tree.MakeDir(folder + "/trail");
+    std::vector<std::string> lines;
+    for (const char* part : {"/server/config.sup", "/server/config.pro", "/server/home.pro", "/local/config.sup",
+                             "/local/config.pro", "/local/home.pro", "/plot/", "/trail/"}) {
+      lines.push_back(tree.Path(folder + part));
+    }
+    return lines;
+  }
+
+  // Whether the workstation of LayWorkstationIn was brought in step.
+  void ExpectWorkstationInStep(const std::string& folder) const {
+    EXPECT_EQ(tree.Read(folder + "/local/config.sup"), "sup");
+    EXPECT_EQ(tree.Read(folder + "/local/config.pro"), "pro neu");
+    EXPECT_EQ(tree.Read(folder + "/local/home.pro"), "home");
+  }
+
   bool Run() {
     window = RecordingWindow();
     RunContext context{fs, window, boxes, tree.Path("app"),
