@@ -39,13 +39,16 @@ def start_until_ok(command):
     return elapsed, usage.ru_maxrss
 
 
-def startup():
+def startup(update=True):
+    """With update, every start updates config.pro (the typical work); without,
+    every start finds the files in step, as most logins do."""
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
         demo(folder)
         ours, base, ours_rss, base_rss = [], [], [], []
         for _ in range(21):
-            older_local(folder)
+            if update:
+                older_local(folder)
             t, rss = start_until_ok([os.path.join(folder, "kavelin")])
             ours.append(t)
             ours_rss.append(rss)
@@ -87,6 +90,8 @@ def figure(name, value, goal):
 start_ratio, rss_ratio, ours, base = startup()
 figure("startup", start_ratio, 1.10)
 figure("startup-memory", rss_ratio, 1.10)
+# Beside it: a start with nothing to copy, as most logins are.
+figure("startup-in-step", startup(update=False)[0], 1.10)
 m = medians()
 def find(prefix):
     return next(v for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)

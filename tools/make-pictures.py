@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: window icon, main-window picture, info logo,
-the close icon of the info window. Run it to make them anew; the PNGs are
-committed so the build needs nothing but Qt."""
+the close icon of the info window. Run it to make them anew; the files are
+committed so the build needs nothing but Qt. Each picture is written twice:
+as PNG, to look at, and as raw pixels (.rgba), which the program reads: an
+8-byte mark "KAVPIC1\\0", width and height as 32-bit little-endian numbers,
+then the rows of R, G, B, A bytes, top row first."""
 import math
 import os
 import struct
@@ -27,6 +30,13 @@ def write_png(name, width, height, pixel, grey=False):
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)
+    raw = bytearray(b"KAVPIC1\0" + struct.pack("<II", width, height))
+    for y in range(height):
+        for x in range(width):
+            value = pixel(x, y)
+            raw.extend([value, value, value, 255] if grey else value)
+    with open(os.path.join(OUT, name.replace(".png", ".rgba")), "wb") as f:
+        f.write(raw)
 
 
 def clamp(v):

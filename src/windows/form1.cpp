@@ -64,6 +64,16 @@ void Form1::AddLogLine(const std::string& text) {
 }
 
 void Form1::ListDown() {
+  // Done once the event loop runs, before the window paints again: a start
+  // appends several lines and asks several times while nothing is painted,
+  // and each time Qt would lay out the whole list anew.
+  if (logDownPending_) return;
+  logDownPending_ = true;
+  QMetaObject::invokeMethod(this, &Form1::BringLogDown, Qt::QueuedConnection);
+}
+
+void Form1::BringLogDown() {
+  logDownPending_ = false;
   const int count = ui_->List1->count();
   if (count == 0) return;
   // The newest line becomes the current one and comes into view, without the

@@ -63,6 +63,8 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BringLogDown();
+
   std::unique_ptr<Ui::Form1> ui_;
   std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
   kavelin::FileSystem& fs_;
@@ -73,5 +75,6 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   QTimer timer1_;
   QTimer timer2_;
   float label5Width_ = 0;
+  bool logDownPending_ = false;
   QPointer<frmAbout> about_;
 };

@@ -1,28 +1,18 @@
 #pragma once
 
-#include <QBuffer>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
-#include <QResource>
-#include <QtGlobal>
 
 // The pictures live in a static library; their resources are registered
 // only when someone asks. Safe to call more than once.
-inline void LoadPictures() { Q_INIT_RESOURCE(pictures); }
+void LoadPictures();
 
-// One of the program's pictures (":/pictures/NAME.png"). Read as PNG without
-// letting Qt guess the format: guessing loads every image-format plugin.
-inline QPixmap Picture(const char* name) {
-  LoadPictures();
-  QResource resource(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(name)));
-  QByteArray bytes = resource.uncompressedData();
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "png");
-  reader.setAutoDetectImageFormat(false);
-  return QPixmap::fromImage(reader.read());
-}
+// One of the program's pictures, ":/pictures/NAME.rgba": raw pixels that need
+// no decoding and none of Qt's image-format plugins, which a PNG would have
+// Qt look through at the start. Null when the resource is missing or damaged.
+QImage PictureImage(const char* name);
+inline QPixmap Picture(const char* name) { return QPixmap::fromImage(PictureImage(name)); }
 
-// The program's icon, made from its picture: an icon loaded from a file name
-// has Qt guess the format.
+// The program's icon, made from its picture.
 inline QIcon ProgramIcon() { return QIcon(Picture("icon")); }

@@ -43,7 +43,8 @@ TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
                          "config.pro wird aktualisiert...", "config.pro (3d\\home):",
                          "20261003081542  20261003081542", "ok."}));
   QListWidget* list = form->Controls().List1;
-  EXPECT_EQ(list->currentRow(), list->count() - 1);
+  // The newest line is in view by the time the window paints.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == list->count() - 1; }, 1000));
   EXPECT_TRUE(list->selectedItems().isEmpty());
   EXPECT_EQ(form->Controls().Label2->text(), "20261003081542");
   EXPECT_EQ(form->Timer1().interval(), 1700);
@@ -52,6 +53,22 @@ TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
   // The bar was full before the window closed.
   EXPECT_FALSE(form->Timer2().isActive());
   EXPECT_FLOAT_EQ(form->ProgressWidth(), 10 + 82 * 53);
+}
+
+TEST_F(Form1Test, ListDownBringsTheNewestLineIntoViewUnselected) {
+  auto form = MakeForm();
+  form->show();
+  QListWidget* list = form->Controls().List1;
+  for (int i = 0; i < 40; ++i) {
+    form->AddLogLine("Zeile " + std::to_string(i));
+    form->ListDown();
+  }
+  QApplication::processEvents();
+  const QRect view = list->viewport()->rect();
+  EXPECT_TRUE(view.contains(list->visualItemRect(list->item(39))));
+  EXPECT_FALSE(view.intersects(list->visualItemRect(list->item(0))));
+  EXPECT_EQ(list->currentRow(), 39);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
 }
 
 TEST_F(Form1Test, ProgressBarStopsOnTheEightySecondTick) {
