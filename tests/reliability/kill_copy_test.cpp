@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/file_system.h"
@@ -26,9 +28,21 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   tree.Write("local/config.pro", old, "2025-05-05 05:05:05");
   tree.Write("local/.kavelin-stale.tmp", "von gestern");  // an earlier killed start
 
+  // Kills are spread over the time a whole helper run takes (start-up,
+  // copy, flush, rename) and a little beyond, so that on any system some land
+  // in the middle of the copy and some after it.
+  const auto started = std::chrono::steady_clock::now();
+  {
+    testing::ChildProcess copy(KAVELIN_COPY_HELPER, {tree.Path("server/config.pro"), tree.Path("local/probe.pro")});
+    ASSERT_EQ(copy.Wait(), 0);
+  }
+  const auto wholeRunUs =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  std::filesystem::remove(testing::FsPath(tree.Path("local/probe.pro")));
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delayUs(0, 15000);
-  int sawOld = 0, sawNew = 0;
+  std::uniform_int_distribution<long long> delayUs(0, wholeRunUs * 6 / 5);
+  int sawOld = 0, sawNew = 0, midCopy = 0;
+  std::set<std::string> leftOver;
   const int trials = 200;
   for (int trial = 0; trial < trials; ++trial) {
     const std::string from = tree.Path("server/config.pro"), to = tree.Path("local/config.pro");
@@ -39,6 +53,14 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
       copy.Wait();
     }
 
+    // A new temporary file left behind shows that this kill hit a copy in
+    // progress (each copy picks a name of its own).
+    for (const auto& entry : std::filesystem::directory_iterator(testing::FsPath(tree.Path("local")))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".kavelin-", 0) == 0 && leftOver.insert(name).second && name != ".kavelin-stale.tmp") {
+        ++midCopy;
+      }
+    }
     const std::string content = tree.Read("local/config.pro");
     const std::string time = tree.WriteTime("local/config.pro");
     if (content == old) {
@@ -57,8 +79,11 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   tree.Write("server/config.sup", "sup", "2026-12-01 10:00:00");
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.sup"), tree.Path("local/config.sup"), false));
   EXPECT_EQ(tree.Listing("local"), "config.pro config.sup");
-  std::cout << "killed copies: " << trials << " (old " << sawOld << ", new " << sawNew << ")\n";
-  EXPECT_GT(sawOld, 0);  // the kills did land mid-copy
+  std::cout << "killed copies: " << trials << " (old " << sawOld << ", new " << sawNew << ", " << midCopy
+            << " in the middle of a copy)\n";
+  EXPECT_GT(midCopy, 0);
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
 }
 
 }  // namespace
