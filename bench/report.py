@@ -46,7 +46,7 @@ def startup(update=True):
         folder = os.path.join(tmp, "demo")
         demo(folder)
         ours, base, ours_rss, base_rss = [], [], [], []
-        for _ in range(21):
+        for _ in range(41):
             if update:
                 older_local(folder)
             t, rss = start_until_ok([os.path.join(folder, "kavelin")])
