@@ -29,7 +29,7 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   tree.Write("local/.kavelin-stale.tmp", "von gestern");  // an earlier killed start
 
   // Kills are spread over the time a whole helper run takes (start-up,
-  // copy, flush, rename) and a little beyond, so that on any system some land
+  // copy, flush, rename) and as long again, so that on any system some land
   // in the middle of the copy and some after it.
   const auto started = std::chrono::steady_clock::now();
   {
@@ -40,7 +40,7 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   std::filesystem::remove(testing::FsPath(tree.Path("local/probe.pro")));
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<long long> delayUs(0, wholeRunUs * 6 / 5);
+  std::uniform_int_distribution<long long> delayUs(0, wholeRunUs * 2);
   int sawOld = 0, sawNew = 0, midCopy = 0;
   std::set<std::string> leftOver;
   const int trials = 200;
