@@ -34,8 +34,8 @@ class Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
 
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   void Reset(HANDLE handle) {
     Close();
     handle_ = handle;
@@ -46,7 +46,7 @@ class Handle {
     return handle;
   }
   bool Close() {
-    if (!valid()) return true;
+    if (!IsValid()) return true;
     bool closed = CloseHandle(handle_) != 0;
     handle_ = INVALID_HANDLE_VALUE;
     return closed;
@@ -98,12 +98,12 @@ bool IsTemporaryName(const wchar_t* name) {
 bool RemoveIfUnused(const std::wstring& path) {
   Handle file(CreateFileW(path.c_str(), DELETE | FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.valid()) return false;
+  if (!file.IsValid()) return false;
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // a read-only file refuses to go
-  SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+  SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic);
   FILE_DISPOSITION_INFO disposition{TRUE};
-  return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
+  return SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
 // A copy in progress holds its temporary file open unshared; one that can be
@@ -124,7 +124,7 @@ void RemoveAbandonedTemporaries(const std::wstring& folder) {
 // Opens an existing plain file for reading; a directory or a device is refused.
 Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file) {
   Handle opened(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
-  if (!opened.valid()) {
+  if (!opened.IsValid()) {
     DWORD error = GetLastError();
     // A directory cannot be opened as a file; say so rather than "access denied".
     DWORD attributes = GetFileAttributesW(path.c_str());
@@ -134,7 +134,7 @@ Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file) {
     }
     return Failure(error);
   }
-  if (GetFileType(opened.get()) != FILE_TYPE_DISK) return Failure(ERROR_BAD_FILE_TYPE);
+  if (GetFileType(opened.Get()) != FILE_TYPE_DISK) return Failure(ERROR_BAD_FILE_TYPE);
   file->Reset(opened.Release());
   return Outcome::Ok();
 }
@@ -198,12 +198,12 @@ bool SameBytes(HANDLE in, HANDLE file) {
 bool AlreadyInStep(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target) {
   Handle file(CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.valid()) return false;
+  if (!file.IsValid()) return false;
   BY_HANDLE_FILE_INFORMATION st;
-  bool same = GetFileType(file.get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.get(), &st) &&
+  bool same = GetFileType(file.Get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.Get(), &st) &&
               !(st.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
               st.nFileSizeHigh == source.nFileSizeHigh && st.nFileSizeLow == source.nFileSizeLow &&
-              CompareFileTime(&st.ftLastWriteTime, &source.ftLastWriteTime) == 0 && SameBytes(in, file.get());
+              CompareFileTime(&st.ftLastWriteTime, &source.ftLastWriteTime) == 0 && SameBytes(in, file.Get());
   if (!same) {
     LARGE_INTEGER start{};
     SetFilePointerEx(in, start, nullptr, FILE_BEGIN);
@@ -218,7 +218,7 @@ class WindowsInputFile : public InputFile {
   Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
     DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD read = 0;
-    if (!ReadFile(file_.get(), buffer, wanted, &read, nullptr)) return Failure();
+    if (!ReadFile(file_.Get(), buffer, wanted, &read, nullptr)) return Failure();
     *got = read;
     return Outcome::Ok();
   }
@@ -261,8 +261,8 @@ class WindowsFileSystem : public FileSystem {
     Handle in;
     if (Outcome opened = OpenPlainFile(*from, FILE_FLAG_SEQUENTIAL_SCAN, &in); !opened) return opened;
     BY_HANDLE_FILE_INFORMATION source;
-    if (!GetFileInformationByHandle(in.get(), &source)) return Failure();
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES && AlreadyInStep(in.get(), source, *to)) return Outcome::Ok();
+    if (!GetFileInformationByHandle(in.Get(), &source)) return Failure();
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && AlreadyInStep(in.Get(), source, *to)) return Outcome::Ok();
 
     const std::wstring folder = FolderPrefix(*to);
     RemoveAbandonedTemporaries(folder);
@@ -270,7 +270,7 @@ class WindowsFileSystem : public FileSystem {
     Handle out;
     if (Outcome created = CreateTemporary(folder, &temp, &out); !created) return created;
 
-    Outcome result = CopyContent(in.get(), out.get());
+    Outcome result = CopyContent(in.Get(), out.Get());
     in.Close();
     if (result) {
       FILE_BASIC_INFO basic{};  // zero times stay as they are
@@ -279,9 +279,9 @@ class WindowsFileSystem : public FileSystem {
       basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
       basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
       basic.FileAttributes = (source.dwFileAttributes & kCopiedAttributes) | FILE_ATTRIBUTE_ARCHIVE;
-      if (!SetFileInformationByHandle(out.get(), FileBasicInfo, &basic, sizeof basic)) result = Failure();
+      if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic)) result = Failure();
     }
-    if (result && !FlushFileBuffers(out.get())) result = Failure();
+    if (result && !FlushFileBuffers(out.Get())) result = Failure();
     if (!out.Close() && result) result = Failure();
     // Between the close and the move another start could take the file for an
     // abandoned one; the move then fails and the target stays as it was.
@@ -300,7 +300,7 @@ class WindowsFileSystem : public FileSystem {
     if (Outcome opened = OpenPlainFile(*wide, 0, &file); !opened) return opened;
     FILETIME written;
     SYSTEMTIME fields;
-    if (!GetFileTime(file.get(), nullptr, nullptr, &written)) return Failure();
+    if (!GetFileTime(file.Get(), nullptr, nullptr, &written)) return Failure();
     if (!FileTimeToSystemTime(&written, &fields)) return Failure();
     utc->wYear = fields.wYear;
     utc->wMonth = fields.wMonth;
@@ -371,7 +371,7 @@ class WindowsFileSystem : public FileSystem {
     // OPEN_ALWAYS never truncates a file that appeared meanwhile.
     Handle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.valid() ? Outcome::Ok() : Failure();
+    return file.IsValid() ? Outcome::Ok() : Failure();
   }
 };
 
