@@ -29,10 +29,10 @@ TEST(JoinPath, AddsABackslashOnlyWhereTheDirectoryLacksOne) {
 
 TEST(FallbackDirectory, IsOnDriveCWithTheWarningsWordedForIt) {
   FallbackDirectories fallbacks = SystemFallbackDirectories();
-  EXPECT_EQ(fallbacks.plot, "C:\\plot\\");
-  EXPECT_EQ(fallbacks.trail, "C:\\trail\\");
-  EXPECT_EQ(PlotRow(fallbacks.plot).warning, "Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !");
-  EXPECT_EQ(TrailRow(fallbacks.trail).warning, "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !");
+  EXPECT_EQ(fallbacks.plot.Get(), "C:\\plot\\");
+  EXPECT_EQ(fallbacks.trail.Get(), "C:\\trail\\");
+  EXPECT_EQ(PlotRow(fallbacks.plot).Warning(), "Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !");
+  EXPECT_EQ(TrailRow(fallbacks.trail).Warning(), "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !");
 }
 
 TEST(ApplicationDirectory, HoldsTheRunningProgram) {

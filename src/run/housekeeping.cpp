@@ -8,19 +8,21 @@
 namespace kavelin {
 
 FallbackDirectories SystemFallbackDirectories() {
-  return {FallbackDirectory("plot"), FallbackDirectory("trail")};
+  return {FallbackPath::OfSystem("plot"), FallbackPath::OfSystem("trail")};
 }
 
-WorkingDirectoryRow PlotRow(const std::string& fallback) {
-  return {fallback,
-          "Plot-Verzeichnis " + WithoutTrailingSeparator(fallback) + " -> config.pro muß angepaßt werden !",
+std::string WorkingDirectoryRow::Warning() const {
+  return warningHead + WithoutTrailingSeparator(fallback.Get()) + " -> config.pro muß angepaßt werden !";
+}
+
+WorkingDirectoryRow PlotRow(const FallbackPath& fallback) {
+  return {fallback, "Plot-Verzeichnis ",
           "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !",
           "lösche Plotdateien..."};
 }
 
-WorkingDirectoryRow TrailRow(const std::string& fallback) {
-  return {fallback,
-          "Trail-Verzeichnis " + WithoutTrailingSeparator(fallback) + " -> config.pro muß angepaßt werden !",
+WorkingDirectoryRow TrailRow(const FallbackPath& fallback) {
+  return {fallback, "Trail-Verzeichnis ",
           "Es gibt mehr als 100 Traildateien. Sollen die Traildateien jetzt gelöscht werden !",
           "lösche Traildateien..."};
 }
@@ -61,8 +63,8 @@ void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir,
 void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context) {
   FileSystem& fs = context.fs;
   if (!DirExists(fs, dir)) {
-    dir = row.fallback;
-    context.boxes.MsgBox(row.warning, kStyleExclamation);
+    dir = row.fallback.Get();
+    context.boxes.MsgBox(row.Warning(), kStyleExclamation);
     // Only a fallback is ever created; a configured directory never is.
     if (!DirExists(fs, dir)) {
       if (Outcome made = fs.MakeDirectory(dir); !made) {

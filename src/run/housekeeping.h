@@ -8,14 +8,17 @@ namespace kavelin {
 
 // The texts and the fallback of one working directory.
 struct WorkingDirectoryRow {
-  std::string fallback;
-  std::string warning;     // the configured directory is missing
-  std::string question;    // more than 100 files
-  std::string deleteLine;  // logged before deleting
+  FallbackPath fallback;
+  std::string warningHead;  // the warning up to the fallback's name
+  std::string question;     // more than 100 files
+  std::string deleteLine;   // logged before deleting
+
+  // Shown when the configured directory is missing; names the fallback.
+  std::string Warning() const;
 };
 
-WorkingDirectoryRow PlotRow(const std::string& fallback);
-WorkingDirectoryRow TrailRow(const std::string& fallback);
+WorkingDirectoryRow PlotRow(const FallbackPath& fallback);
+WorkingDirectoryRow TrailRow(const FallbackPath& fallback);
 
 // More files than this make the program offer to empty the directory.
 constexpr std::size_t kFileLimit = 100;

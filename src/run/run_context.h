@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "run/fallback_path.h"
 #include "run/message_boxes.h"
 #include "run/run_window.h"
 
@@ -11,8 +12,8 @@ namespace kavelin {
 // Where the housekeeping goes when a configured working directory is missing;
 // each ends in a separator.
 struct FallbackDirectories {
-  std::string plot;
-  std::string trail;
+  FallbackPath plot;
+  FallbackPath trail;
 };
 
 // The fallback directories of this system.

@@ -27,6 +27,12 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 
 // Keyboard users see where the focus is: the caption is underlined meanwhile
 // (a caption that is underlined anyway, as a link's, stays so).
+//
+// QLabel's own focus handling is passed over on purpose: on focus it builds a
+// rich-text document for selecting text, which a button's caption never
+// needs, and then paints the caption through it. The main window's first
+// button gets the focus as the window appears, so that cost fell on every
+// start.
 void ClickLabel::focusInEvent(QFocusEvent* event) {
   if (!font().underline()) {
     QFont underlined = font();
@@ -34,7 +40,7 @@ void ClickLabel::focusInEvent(QFocusEvent* event) {
     setFont(underlined);
     underlinedForFocus_ = true;
   }
-  QLabel::focusInEvent(event);
+  QFrame::focusInEvent(event);
 }
 
 void ClickLabel::focusOutEvent(QFocusEvent* event) {
@@ -44,5 +50,5 @@ void ClickLabel::focusOutEvent(QFocusEvent* event) {
     setFont(plain);
     underlinedForFocus_ = false;
   }
-  QLabel::focusOutEvent(event);
+  QFrame::focusOutEvent(event);
 }
