@@ -3,8 +3,11 @@
 the close icon of the info window. Run it to make them anew; the files are
 committed so the build needs nothing but Qt. Each picture is written twice:
 as PNG, to look at, and as raw pixels (.rgba), which the program reads: an
-8-byte mark "KAVPIC1\\0", width and height as 32-bit little-endian numbers,
-then the rows of R, G, B, A bytes, top row first."""
+8-byte mark "KAVPIC2\\0", then width, height and flags as 32-bit
+little-endian numbers (flag 1: every pixel opaque), then the rows, top row
+first, of 32-bit little-endian pixels 0xAARRGGBB with the colour multiplied
+by its alpha, the form Qt paints from, so that nothing is converted at the
+start."""
 import math
 import os
 import struct
@@ -30,13 +33,23 @@ def write_png(name, width, height, pixel, grey=False):
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)
-    raw = bytearray(b"KAVPIC1\0" + struct.pack("<II", width, height))
+    pixels = []
     for y in range(height):
         for x in range(width):
             value = pixel(x, y)
-            raw.extend([value, value, value, 255] if grey else value)
+            r, g, b, a = (value, value, value, 255) if grey else value
+            # Rounded as Qt premultiplies.
+            pixels.append((a << 24) | (premultiply(r, a) << 16) | (premultiply(g, a) << 8) | premultiply(b, a))
+    opaque = all(p >> 24 == 255 for p in pixels)
+    raw = bytearray(b"KAVPIC2\0" + struct.pack("<III", width, height, 1 if opaque else 0))
+    raw.extend(struct.pack("<%dI" % len(pixels), *pixels))
     with open(os.path.join(OUT, name.replace(".png", ".rgba")), "wb") as f:
         f.write(raw)
+
+
+def premultiply(c, a):
+    t = c * a
+    return (t + (t >> 8) + 0x80) >> 8
 
 
 def clamp(v):

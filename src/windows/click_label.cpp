@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
 
@@ -28,11 +30,10 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 // Keyboard users see where the focus is: the caption is underlined meanwhile
 // (a caption that is underlined anyway, as a link's, stays so).
 //
-// QLabel's own focus handling is passed over on purpose: on focus it builds a
-// rich-text document for selecting text, which a button's caption never
-// needs, and then paints the caption through it. The main window's first
-// button gets the focus as the window appears, so that cost fell on every
-// start.
+// QLabel's own focus and paint handling is passed over on purpose: a label
+// that takes the focus lays out and paints its caption through a rich-text
+// document, made for selecting text, which a button's plain caption never
+// needs. Three buttons paint as the main window appears, at every start.
 void ClickLabel::focusInEvent(QFocusEvent* event) {
   if (!font().underline()) {
     QFont underlined = font();
@@ -51,4 +52,15 @@ void ClickLabel::focusOutEvent(QFocusEvent* event) {
     underlinedForFocus_ = false;
   }
   QFrame::focusOutEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+  if (text().isEmpty()) {
+    QLabel::paintEvent(event);  // a picture
+    return;
+  }
+  QPainter painter(this);
+  drawFrame(&painter);
+  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                        palette(), isEnabled(), text(), foregroundRole());
 }
