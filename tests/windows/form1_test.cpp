@@ -9,7 +9,9 @@
 #include "support/run_fixture.h"
 #include "ui_form1.h"
 #include "windows/form1.h"
+#include "windows/click_label.h"
 #include "windows/frm_about.h"
+#include "windows/progress_label.h"
 
 namespace {
 
@@ -195,5 +197,85 @@ TEST_F(Form1Test, LayoutAndColours) {
   EXPECT_GT(green, 10);
   ASSERT_TRUE(QFontMetrics(ui.List1->font()).inFont(QChar('C'))) << "no font on this machine";
 }
+
+// Pixels of a grab of `label` that are not its background: its caption.
+int CaptionPixels(QLabel& label, QRgb background) {
+  QImage shot = label.grab().toImage();
+  int count = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
+  }
+  return count;
+}
+
+struct BarWidthCase {
+  const char* name;
+  int width;
+  bool captionShows;
+};
+void PrintTo(const BarWidthCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgressBarWidth : public testing::TestWithParam<BarWidthCase> {};
+
+// The bar starts one pixel wide: it looks exactly as without its caption,
+// and the caption appears as soon as the bar grows.
+TEST_P(ProgressBarWidth, ShowsItsCaptionOnceThereIsRoomForIt) {
+  const BarWidthCase& c = GetParam();
+  ProgressLabel bar, blank;
+  for (ProgressLabel* label : {&bar, &blank}) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 192));
+    palette.setColor(QPalette::WindowText, QColor(128, 255, 255));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->resize(c.width, 17);
+  }
+  bar.setText("update in progress ...");
+  QImage with = bar.grab().toImage(), without = blank.grab().toImage();
+  EXPECT_EQ(with != without, c.captionShows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ProgressBarWidth,
+                         testing::Values(BarWidthCase{"OnePixel", 1, false}, BarWidthCase{"TwoPixels", 2, true},
+                                         BarWidthCase{"Full", 290, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ButtonCaptionCase {
+  const char* name;
+  Qt::Alignment alignment;
+  bool underlined;
+};
+void PrintTo(const ButtonCaptionCase& c, std::ostream* os) { *os << c.name; }
+
+class ButtonCaption : public testing::TestWithParam<ButtonCaptionCase> {};
+
+// A button paints its caption itself; it must look as a plain label does.
+TEST_P(ButtonCaption, LooksAsAPlainLabelDoes) {
+  const ButtonCaptionCase& c = GetParam();
+  ClickLabel button;
+  button.setFocusPolicy(Qt::NoFocus);  // a plain label then, for comparison below
+  QLabel plain;
+  for (QLabel* label : {static_cast<QLabel*>(&button), &plain}) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(128, 128, 128));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    QFont font = label->font();
+    font.setUnderline(c.underlined);
+    label->setFont(font);
+    label->setAlignment(c.alignment);
+    label->setText("STOP");
+    label->resize(113, 17);
+  }
+  EXPECT_EQ(button.grab().toImage(), plain.grab().toImage());
+  EXPECT_GT(CaptionPixels(button, qRgb(128, 128, 128)), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, ButtonCaption,
+                         testing::Values(ButtonCaptionCase{"Centred", Qt::AlignCenter, false},
+                                         ButtonCaptionCase{"Left", Qt::AlignLeft | Qt::AlignVCenter, false},
+                                         ButtonCaptionCase{"Underlined", Qt::AlignCenter, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
