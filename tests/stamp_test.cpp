@@ -32,6 +32,29 @@ TEST(Stamp, IsTheUtcWriteTimeToTheSecondInAnyTimeZone) {
   }
 }
 
+struct WriteTimeCase {
+  const char* written;  // UTC
+  const char* stamp;
+};
+
+// The calendar's edges: the epoch and just before it, leap days of a
+// century and of a 400-year cycle, a century without one, the end of
+// 32-bit seconds.
+TEST(Stamp, ReadsTheCalendarAtItsEdges) {
+  const WriteTimeCase cases[] = {
+      {"1970-01-01 00:00:00", "19700101000000"}, {"1969-12-31 23:59:59", "19691231235959"},
+      {"2000-02-29 12:30:45", "20000229123045"}, {"2024-02-29 23:59:59", "20240229235959"},
+      {"2100-03-01 00:00:00", "21000301000000"}, {"2038-01-19 03:14:08", "20380119031408"},
+      {"2026-12-31 23:59:59.999", "20261231235959"},
+  };
+  TempTree tree;
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+  for (const WriteTimeCase& c : cases) {
+    tree.Write("config.pro", "x", c.written);
+    EXPECT_EQ(FileStamp(*fs, tree.Path("config.pro")), std::optional<std::string>(c.stamp)) << c.written;
+  }
+}
+
 struct DateCase {
   SystemTime st;
   std::optional<std::string> stamp;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -22,6 +24,29 @@ constexpr char kTempPrefix[] = ".kavelin-";
 constexpr char kTempSuffix[] = ".tmp";
 
 Outcome Failure(int error = errno) { return Outcome::Failed(SystemReason(error), error == ENOENT); }
+
+// The UTC calendar fields of a file time. Worked out directly: gmtime_r
+// would first load the time-zone database, which a UTC date never needs.
+// Times more than a million years from 1970 are refused.
+bool UtcFields(const timespec& time, SystemTime* utc) {
+  constexpr std::int64_t kSecondsPerDay = 86400, kDayLimit = 366LL * 1000000;
+  std::int64_t dayCount = time.tv_sec / kSecondsPerDay, second = time.tv_sec % kSecondsPerDay;
+  if (second < 0) {
+    second += kSecondsPerDay;
+    --dayCount;
+  }
+  if (dayCount < -kDayLimit || dayCount > kDayLimit) return false;
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days{std::chrono::days{static_cast<int>(dayCount)}}};
+  utc->wYear = static_cast<int>(date.year());
+  utc->wMonth = static_cast<int>(static_cast<unsigned>(date.month()));
+  utc->wDay = static_cast<int>(static_cast<unsigned>(date.day()));
+  utc->wHour = static_cast<int>(second / 3600);
+  utc->wMinute = static_cast<int>(second / 60 % 60);
+  utc->wSecond = static_cast<int>(second % 60);
+  utc->wMilliseconds = static_cast<int>(time.tv_nsec / 1000000);
+  return true;
+}
 
 std::string ParentOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -213,16 +238,7 @@ class PosixFileSystem : public FileSystem {
     int error = fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
     close(fd);
     if (error) return Failure(error);
-    tm fields{};
-    if (!gmtime_r(&st.st_mtim.tv_sec, &fields)) return Failure(EINVAL);
-    utc->wYear = fields.tm_year + 1900;
-    utc->wMonth = fields.tm_mon + 1;
-    utc->wDay = fields.tm_mday;
-    utc->wHour = fields.tm_hour;
-    utc->wMinute = fields.tm_min;
-    utc->wSecond = fields.tm_sec;
-    utc->wMilliseconds = static_cast<int>(st.st_mtim.tv_nsec / 1000000);
-    return Outcome::Ok();
+    return UtcFields(st.st_mtim, utc) ? Outcome::Ok() : Failure(EOVERFLOW);
   }
 
   Outcome MakeDirectory(const std::string& path) override {
