@@ -29,9 +29,6 @@ Form1::Form1(const Form1Setup& setup, QWidget* parent)
   ui_->setupUi(this);
   setWindowIcon(ProgramIcon());
   ui_->Image1->setPixmap(Picture("main"));
-  QPalette black = palette();
-  black.setColor(QPalette::Window, Qt::black);
-  setPalette(black);
   label5Width_ = static_cast<float>(ui_->Label5->width() * kTwipsPerPixel);
   connect(ui_->Label8, &ClickLabel::clicked, this, &Form1::Label8_Click);
   connect(ui_->Label7, &ClickLabel::clicked, this, &Form1::Label7_Click);
