@@ -32,9 +32,11 @@ def start_until_ok(command):
         if line.rstrip("\n") == "ok.":
             break
     elapsed = time.perf_counter() - started
-    if process.poll() is None:
-        process.send_signal(signal.SIGTERM)
-    _, _, usage = os.wait4(process.pid, 0)
+    # Not poll(): it would reap a child that has ended by itself, and its
+    # peak memory with it. Until wait4 the pid stays ours, even as a zombie.
+    os.kill(process.pid, signal.SIGTERM)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = status
     process.stdout.close()
     return elapsed, usage.ru_maxrss
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "platform/file_system.h"
 #include "platform/system_reason.h"
@@ -91,9 +92,13 @@ Outcome CopyContent(int in, int out) {
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
     return Failure();
   }
-  static thread_local char buffer[1 << 16];
+  constexpr std::size_t kChunk = 1 << 16;
+  // On the heap, made when first needed: as static thread-local storage the
+  // buffers would be zeroed for every thread before the program even began.
+  static thread_local std::unique_ptr<char[]> chunk(new char[kChunk]);
+  char* buffer = chunk.get();
   for (;;) {
-    ssize_t got = read(in, buffer, sizeof buffer);
+    ssize_t got = read(in, buffer, kChunk);
     if (got == 0) return Outcome::Ok();
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -124,9 +129,12 @@ Outcome MoveIntoPlace(const std::string& temp, const std::string& target, bool f
 
 // Whether `fd` holds exactly the bytes of `in` from where both stand.
 bool SameBytes(int in, int fd) {
-  static thread_local char ours[1 << 16], theirs[1 << 16];
+  constexpr std::size_t kChunk = 1 << 16;
+  static thread_local std::unique_ptr<char[]> oursChunk(new char[kChunk]), theirsChunk(new char[kChunk]);
+  char* ours = oursChunk.get();
+  char* theirs = theirsChunk.get();
   for (;;) {
-    ssize_t got = read(in, ours, sizeof ours);
+    ssize_t got = read(in, ours, kChunk);
     if (got < 0) return false;
     if (got == 0) return read(fd, theirs, 1) == 0;
     for (ssize_t done = 0; done < got;) {

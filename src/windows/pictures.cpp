@@ -22,12 +22,12 @@ QImage PictureImage(const char* name) {
     return {};
   }
   // The pixels are stored as Qt paints them, so the pixmap takes them as they
-  // are. copy(): the image must own its pixels, the byte array goes at the end
-  // here.
-  QImage image = QImage(data + kHeader, static_cast<int>(width), static_cast<int>(height),
-                        static_cast<int>(width) * 4,
-                        (flags & kOpaque) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
-                     .copy();
+  // are. An uncompressed resource lies in the program itself for as long as it
+  // runs, and the image reads it there; any other bytes are copied, as the
+  // byte array goes at the end here.
+  QImage image(data + kHeader, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4,
+               (flags & kOpaque) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  if (bytes.constData() != reinterpret_cast<const char*>(resource.data())) image = image.copy();
   if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
     for (int y = 0; y < image.height(); ++y) {
       auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
