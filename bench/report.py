@@ -43,23 +43,28 @@ def start_until_ok(command):
 
 def startup(update=True):
     """With update, every start updates config.pro (the typical work); without,
-    every start finds the files in step, as most logins do."""
+    every start finds the files in step, as most logins do.
+
+    The machine's speed drifts while it runs (it is shared), so the two
+    programs start in pairs, in alternating order, and the figure is the
+    median of the pairs' ratios."""
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
         demo(folder)
-        ours, base, ours_rss, base_rss = [], [], [], []
-        for _ in range(41):
+        ours_cmd = [os.path.join(folder, "kavelin")]
+        base_cmd = [os.path.join(build, "bench", "qt_baseline")]
+        start_until_ok(ours_cmd)  # the first start of a fresh demo also writes config.sup
+        times, memory = [], []
+        for i in range(101):
             if update:
                 older_local(folder)
-            t, rss = start_until_ok([os.path.join(folder, "kavelin")])
-            ours.append(t)
-            ours_rss.append(rss)
-            t, rss = start_until_ok([os.path.join(build, "bench", "qt_baseline")])
-            base.append(t)
-            base_rss.append(rss)
-        return (statistics.median(ours) / statistics.median(base),
-                statistics.median(ours_rss) / statistics.median(base_rss),
-                statistics.median(ours), statistics.median(base))
+            if i % 2 == 0:
+                ours, base = start_until_ok(ours_cmd), start_until_ok(base_cmd)
+            else:
+                base, ours = start_until_ok(base_cmd), start_until_ok(ours_cmd)
+            times.append(ours[0] / base[0])
+            memory.append(ours[1] / base[1])
+        return statistics.median(times), statistics.median(memory)
 
 
 def server_opens():
@@ -89,7 +94,7 @@ def figure(name, value, goal):
     print(f"ratio {name} {value:.2f} goal {goal:.2f}", flush=True)
 
 
-start_ratio, rss_ratio, ours, base = startup()
+start_ratio, rss_ratio = startup()
 figure("startup", start_ratio, 1.10)
 figure("startup-memory", rss_ratio, 1.10)
 # Beside it: a start with nothing to copy, as most logins are.

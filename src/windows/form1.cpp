@@ -20,7 +20,7 @@ constexpr float kProgressStep = 53;
 Form1::Form1(const Form1Setup& setup, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::Form1>()),
-      ownBoxes_(setup.boxes ? nullptr : std::make_unique<QtMessageBoxes>(this)),
+      ownBoxes_(setup.boxes ? nullptr : std::make_unique<QtMessageBoxes>(this, [this] { FlushEcho(); })),
       fs_(setup.fs),
       boxes_(setup.boxes ? *setup.boxes : *ownBoxes_),
       applicationDirectory_(setup.applicationDirectory),
@@ -41,7 +41,13 @@ Form1::~Form1() = default;
 
 bool Form1::Load() {
   kavelin::RunContext context{fs_, *this, boxes_, applicationDirectory_, fallbacks_};
-  return kavelin::RunUpdate(context);
+  const bool done = kavelin::RunUpdate(context);
+  FlushEcho();
+  return done;
+}
+
+void Form1::FlushEcho() {
+  if (echo_) echo_->flush();
 }
 
 void Form1::SetProgressWidth(float twips) {
@@ -57,7 +63,10 @@ void Form1::ShowModeless() {
 
 void Form1::AddLogLine(const std::string& text) {
   ui_->List1->addItem(QString::fromStdString(text));
-  if (echo_) *echo_ << text << std::endl;
+  // The echo gets the lines together, at the end of the run and before each
+  // message box, rather than one write each: a program reading them is woken
+  // once instead of for every line, and no line waits unseen behind a box.
+  if (echo_) *echo_ << text << '\n';
 }
 
 void Form1::ListDown() {

@@ -64,6 +64,7 @@ class Form1 : public QWidget, public kavelin::RunWindow {
 
  private:
   void BringLogDown();
+  void FlushEcho();
 
   std::unique_ptr<Ui::Form1> ui_;
   std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
+#include <sstream>
 
 #include "support/run_fixture.h"
 #include "ui_form1.h"
@@ -196,6 +199,46 @@ TEST_F(Form1Test, LayoutAndColours) {
   }
   EXPECT_GT(green, 10);
   ASSERT_TRUE(QFontMetrics(ui.List1->font()).inFont(QChar('C'))) << "no font on this machine";
+}
+
+// An echo that shows what a reader of it would have seen: what was flushed.
+class FlushedText : public std::stringbuf {
+ public:
+  std::string flushed;
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    flushed = str();
+    ++flushes;
+    return 0;
+  }
+};
+
+// A reader of the echo is woken for the run as a whole, not for each line,
+// and has every line so far before a message box waits for the user.
+TEST_F(Form1Test, EchoIsFlushedBeforeEachBoxAndAtTheEndNotPerLine) {
+  for (int i = 0; i < 101; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
+  FlushedText echo;
+  std::ostream out(&echo);
+  Form1 form(Form1Setup{fs, nullptr, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")},
+                        &out});
+  std::string seenAtTheQuestion;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      seenAtTheQuestion = echo.flushed;
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == "Nein") button->click();
+      }
+    }
+  });
+  answer.start(10);
+  ASSERT_TRUE(form.Load());
+  EXPECT_NE(seenAtTheQuestion.find("config.pro wird aktualisiert...\n"), std::string::npos) << seenAtTheQuestion;
+  EXPECT_EQ(seenAtTheQuestion.find("ok."), std::string::npos);
+  EXPECT_NE(echo.flushed.find("\nok.\n"), std::string::npos) << echo.flushed;
+  EXPECT_LE(echo.flushes, 2);
 }
 
 // Pixels of a grab of `label` that are not its background: its caption.
