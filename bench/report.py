@@ -3,6 +3,7 @@
 ratio NAME VALUE goal GOAL, and count server-opens N."""
 import json
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -51,8 +52,11 @@ def startup(update=True):
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
         demo(folder)
+        # Both programs start from the same folder, freshly copied and on disk.
+        shutil.copy2(os.path.join(build, "bench", "qt_baseline"), folder)
+        os.sync()
         ours_cmd = [os.path.join(folder, "kavelin")]
-        base_cmd = [os.path.join(build, "bench", "qt_baseline")]
+        base_cmd = [os.path.join(folder, "qt_baseline")]
         start_until_ok(ours_cmd)  # the first start of a fresh demo also writes config.sup
         times, memory = [], []
         for i in range(101):
