@@ -21,33 +21,44 @@ void Fill(const std::string& dir, int count) {
   }
 }
 
+// Each repetition empties the directory twice, once by the program and once
+// by find, in alternating order, so that both meet the machine in the same
+// state; the figure is the median of the pairs' ratios.
 void BM_EmptyPlot(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   testing::TempTree tree;
   tree.MakeDir("plot");
   auto fs = MakeRealFileSystem();
   NullWindow window;
   FixedBoxes boxes(kAnswerYes);
   RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("plot/"), tree.Path("plot/")}};
-  for (auto _ : state) {
-    Fill(tree.Path("plot"), static_cast<int>(state.range(0)));
+  auto ours = [&] {
+    Fill(tree.Path("plot"), count);
     auto start = std::chrono::steady_clock::now();
     KeepWorkingDirectory(PlotRow(tree.Path("plot/")), tree.Path("plot/"), context);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto find = [&] {
+    Fill(tree.Path("plot"), count);
+    return RunCommand({"find", tree.Path("plot"), "-maxdepth", "1", "-type", "f", "-delete"});
+  };
+  static int round = 0;
+  for (auto _ : state) {
+    double oursTime, findTime;
+    if (round++ % 2 == 0) {
+      oursTime = ours();
+      findTime = find();
+    } else {
+      findTime = find();
+      oursTime = ours();
+    }
+    state.SetIterationTime(oursTime);
+    state.counters["find_seconds"] = findTime;
+    state.counters["ratio"] = oursTime / findTime;
   }
 }
 BENCHMARK(BM_EmptyPlot)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-
-void BM_EmptyPlotFind(benchmark::State& state) {
-  testing::TempTree tree;
-  tree.MakeDir("plot");
-  for (auto _ : state) {
-    Fill(tree.Path("plot"), static_cast<int>(state.range(0)));
-    state.SetIterationTime(RunCommand({"find", tree.Path("plot"), "-maxdepth", "1", "-type", "f", "-delete"}));
-  }
-}
-BENCHMARK(BM_EmptyPlotFind)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace kavelin::bench

@@ -85,12 +85,13 @@ def server_opens():
 
 
 def medians():
+    """Median real time of each benchmark, and the medians of its counters."""
     out = subprocess.run([os.path.join(build, "bench", "kavelin_bench"), "--benchmark_format=json"],
                          check=True, capture_output=True, text=True).stdout
     result = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            result[b["run_name"]] = b["real_time"]
+            result[b["run_name"]] = b
     return result
 
 
@@ -104,14 +105,14 @@ figure("startup-memory", rss_ratio, 1.10)
 # Beside it: a start with nothing to copy, as most logins are.
 figure("startup-in-step", startup(update=False)[0], 1.10)
 m = medians()
-def find(prefix):
-    return next(v for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
+def find(prefix, field="real_time"):
+    return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
 figure("update-run", find("BM_UpdateRun") / find("BM_UpdateRunBaseline"), 1.5)
-per_file = {}
-for n in (1000, 10000, 50000):
-    ours_t = find(f"BM_EmptyPlot/{n}")
-    figure(f"empty-{n}", ours_t / find(f"BM_EmptyPlotFind/{n}"), 1.2)
-    per_file[n] = ours_t / n
-figure("empty-growth", per_file[50000] / per_file[1000], 1.5)
+empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
+for n, ratio in empty.items():
+    figure(f"empty-{n}", ratio, 1.2)
+# The program's time per file at 50,000 files over that at 1,000: a step
+# that grows faster than the count (listing, log, status) shows here.
+figure("empty-growth", (find("BM_EmptyPlot/50000") / 50000) / (find("BM_EmptyPlot/1000") / 1000), 1.5)
 figure("copy-50MB", find("BM_Copy50MB") / find("BM_Copy50MBCp"), 1.2)
 print(f"count server-opens {server_opens()}", flush=True)
