@@ -98,8 +98,7 @@ void Form1::ShowListing(const std::vector<std::string>& names) {
   QStringList items;
   items.reserve(static_cast<qsizetype>(names.size()));
   for (const std::string& name : names) items.append(QString::fromStdString(name));
-  ui_->File1->clear();
-  ui_->File1->addItems(items);
+  file1_.setStringList(items);
 }
 
 void Form1::SetStatus(const std::string& text) { ui_->Label4->setText(QString::fromStdString(text)); }

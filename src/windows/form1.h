@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringListModel>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -51,6 +52,8 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   // The info window while it is open.
   frmAbout* AboutWindow() const { return about_; }
   Ui::Form1& Controls() { return *ui_; }
+  // The hidden file list box: the plain files of the directory last listed.
+  const QStringListModel& File1() const { return file1_; }
 
  public slots:
   void Label8_Click();  // INFO
@@ -78,4 +81,7 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   float label5Width_ = 0;
   bool logDownPending_ = false;
   QPointer<frmAbout> about_;
+  // Never shown, so a list without a view: a hidden list widget would cost
+  // the start its construction and a directory of 50,000 files as many items.
+  QStringListModel file1_;
 };

@@ -52,6 +52,8 @@ TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == list->count() - 1; }, 1000));
   EXPECT_TRUE(list->selectedItems().isEmpty());
   EXPECT_EQ(form->Controls().Label2->text(), "20261003081542");
+  // The file list box keeps the last listing, the trail directory's.
+  EXPECT_EQ(form->File1().stringList(), QStringList{"trail.txt.1"});
   EXPECT_EQ(form->Timer1().interval(), 1700);
   EXPECT_EQ(form->Timer2().interval(), 15);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
@@ -170,7 +172,6 @@ TEST_F(Form1Test, LayoutAndColours) {
   EXPECT_EQ(ui.Image1->pixmap().size(), QSize(109, 151));
   EXPECT_FALSE(form->windowIcon().isNull());
   EXPECT_FALSE(ui.Frame1->isVisibleTo(form.get()));
-  EXPECT_FALSE(ui.File1->isVisibleTo(form.get()));
   EXPECT_FALSE(ui.Label4->isVisibleTo(form.get()));
   EXPECT_EQ(ui.Frame1->title(), "Zeitattribute:");
   EXPECT_EQ(ui.Label5->text(), "update in progress ...");
