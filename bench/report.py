@@ -42,9 +42,11 @@ def start_until_ok(command):
     return elapsed, usage.ru_maxrss
 
 
-def startup(update=True):
+def startup(update=True, floor_copies=False):
     """With update, every start updates config.pro (the typical work); without,
-    every start finds the files in step, as most logins do.
+    every start finds the files in step, as most logins do. With floor_copies
+    the baseline also replaces config.pro, in straight-line code, as safely as
+    the program: the floor of the toolkit's start and the file system's work.
 
     The machine's speed drifts while it runs (it is shared), so the two
     programs start in pairs, in alternating order, and the figure is the
@@ -53,19 +55,26 @@ def startup(update=True):
         folder = os.path.join(tmp, "demo")
         demo(folder)
         # Both programs start from the same folder, freshly copied and on disk.
-        shutil.copy2(os.path.join(build, "bench", "qt_baseline"), folder)
+        baseline = "qt_copy_baseline" if floor_copies else "qt_baseline"
+        shutil.copy2(os.path.join(build, "bench", baseline), folder)
         os.sync()
         ours_cmd = [os.path.join(folder, "kavelin")]
-        base_cmd = [os.path.join(folder, "qt_baseline")]
+        base_cmd = [os.path.join(folder, baseline)]
+        if floor_copies:
+            base_cmd += [os.path.join(folder, "server/config.pro"), os.path.join(folder, "local/text/config.pro")]
         start_until_ok(ours_cmd)  # the first start of a fresh demo also writes config.sup
-        times, memory = [], []
-        for i in range(101):
+
+        def start(command):
             if update:
                 older_local(folder)
+            return start_until_ok(command)
+
+        times, memory = [], []
+        for i in range(101):
             if i % 2 == 0:
-                ours, base = start_until_ok(ours_cmd), start_until_ok(base_cmd)
+                ours, base = start(ours_cmd), start(base_cmd)
             else:
-                base, ours = start_until_ok(base_cmd), start_until_ok(ours_cmd)
+                base, ours = start(base_cmd), start(ours_cmd)
             times.append(ours[0] / base[0])
             memory.append(ours[1] / base[1])
         return statistics.median(times), statistics.median(memory)
@@ -102,8 +111,10 @@ def figure(name, value, goal):
 start_ratio, rss_ratio = startup()
 figure("startup", start_ratio, 1.10)
 figure("startup-memory", rss_ratio, 1.10)
-# Beside it: a start with nothing to copy, as most logins are.
+# Beside it: a start with nothing to copy, as most logins are, and the
+# typical start against a floor that replaces config.pro as safely.
 figure("startup-in-step", startup(update=False)[0], 1.10)
+figure("startup-own", startup(floor_copies=True)[0], 1.10)
 m = medians()
 def find(prefix, field="real_time"):
     return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
