@@ -55,11 +55,10 @@ def startup(update=True, floor_copies=False):
         folder = os.path.join(tmp, "demo")
         demo(folder)
         # Both programs start from the same folder, freshly copied and on disk.
-        baseline = "qt_copy_baseline" if floor_copies else "qt_baseline"
-        shutil.copy2(os.path.join(build, "bench", baseline), folder)
+        shutil.copy2(os.path.join(build, "bench", "qt_baseline"), folder)
         os.sync()
         ours_cmd = [os.path.join(folder, "kavelin")]
-        base_cmd = [os.path.join(folder, baseline)]
+        base_cmd = [os.path.join(folder, "qt_baseline")]
         if floor_copies:
             base_cmd += [os.path.join(folder, "server/config.pro"), os.path.join(folder, "local/text/config.pro")]
         start_until_ok(ours_cmd)  # the first start of a fresh demo also writes config.sup
