@@ -13,7 +13,6 @@ class FallbackPath {
  public:
   // Implicit: a given path stands for itself.
   FallbackPath(std::string path);
-  FallbackPath(const char* path) : FallbackPath(std::string(path)) {}
 
   // The system's fallback directory called `name` ("plot", "trail").
   static FallbackPath OfSystem(std::string name);
