@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,32 @@ TEST_F(CopyTest, TargetAlreadyInStepIsNotWrittenAgain) {
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
   EXPECT_NE(inode(), first);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds)) ++count;
+    closedir(fds);
+  }
+  return count;
+}
+
+// Replaced files stay open until the file system goes away (their blocks are
+// freed then); a caller that copies again and again must not run out.
+TEST_F(CopyTest, ReplacedFilesAreHeldBoundedAndReleasedAtTheEnd) {
+  fs.reset();
+  const int before = OpenDescriptors();
+  fs = MakeRealFileSystem();
+  for (int i = 0; i < 50; ++i) {
+    tree.Write("server/config.pro", "neu " + std::to_string(i) + "\n", "2026-06-01 08:00:00");
+    ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+    ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i) + "\n");
+  }
+  EXPECT_LE(OpenDescriptors(), before + 10);
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+  fs.reset();
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

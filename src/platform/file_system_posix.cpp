@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/system_reason.h"
@@ -148,18 +149,43 @@ bool SameBytes(int in, int fd) {
 
 // A target that already has the source's bytes, time and mode is left as it
 // is: most starts find config.sup unchanged, and a rewrite would cost a flush
-// to disk for nothing.
-bool AlreadyInStep(int in, const struct stat& source, const std::string& target) {
-  int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return false;
+// to disk for nothing. `fd` is the open target.
+bool AlreadyInStep(int in, const struct stat& source, int fd) {
   struct stat st;
   bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
               st.st_mtim.tv_sec == source.st_mtim.tv_sec && st.st_mtim.tv_nsec == source.st_mtim.tv_nsec &&
               (st.st_mode & 07777) == (source.st_mode & 07777) && SameBytes(in, fd);
-  close(fd);
   if (!same) lseek(in, 0, SEEK_SET);
   return same;
 }
+
+// Files that a copy replaced, held open until the program ends. Replacing a
+// file frees its blocks, and on a disk mounted with discard that waits for
+// the device; with the old file still open the freeing happens at its last
+// close, after the run rather than while the window shows it.
+class ReplacedFiles {
+ public:
+  ReplacedFiles() = default;
+  ReplacedFiles(const ReplacedFiles&) = delete;
+  ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+  ~ReplacedFiles() {
+    for (int fd : fds_) close(fd);
+  }
+
+  void Hold(int fd) {
+    // A start replaces at most three files; a long-lived caller that copies
+    // far more must not run out of descriptors.
+    if (fds_.size() == kMost) {
+      close(fds_.front());
+      fds_.erase(fds_.begin());
+    }
+    fds_.push_back(fd);
+  }
+
+ private:
+  static constexpr std::size_t kMost = 8;
+  std::vector<int> fds_;
+};
 
 class PosixInputFile : public InputFile {
  public:
@@ -211,7 +237,9 @@ class PosixFileSystem : public FileSystem {
       close(in);
       return Failure(error);
     }
-    if (!failIfExists && AlreadyInStep(in, st, target)) {
+    int previous = failIfExists ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (previous >= 0 && AlreadyInStep(in, st, previous)) {
+      close(previous);
       close(in);
       return Outcome::Ok();
     }
@@ -221,6 +249,7 @@ class PosixFileSystem : public FileSystem {
     int out = mkostemps(temp.data(), sizeof kTempSuffix - 1, O_CLOEXEC);
     if (out < 0) {
       Outcome failed = Failure();
+      if (previous >= 0) close(previous);
       close(in);
       return failed;
     }
@@ -236,6 +265,13 @@ class PosixFileSystem : public FileSystem {
     // The rename itself is not forced to disk: after a crash the folder holds
     // either the old file or the complete new one, and both are whole.
     if (!result) unlink(temp.c_str());
+    if (previous >= 0) {
+      if (result) {
+        replaced_.Hold(previous);
+      } else {
+        close(previous);
+      }
+    }
     return result;
   }
 
@@ -299,6 +335,9 @@ class PosixFileSystem : public FileSystem {
     close(fd);
     return Outcome::Ok();
   }
+
+ private:
+  ReplacedFiles replaced_;
 };
 
 }  // namespace

@@ -1,0 +1,10 @@
+#include "windows/unshaped_text.h"
+
+#include <QApplication>
+#include <QFont>
+
+void PreferUnshapedText() {
+  QFont font = QApplication::font();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  QApplication::setFont(font);
+}
