@@ -60,5 +60,39 @@ void BM_EmptyPlot(benchmark::State& state) {
 BENCHMARK(BM_EmptyPlot)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The program's time per file at 50,000 files over that at 1,000, the two
+// sizes emptied in alternating order in each repetition (the machine's speed
+// drifts between benchmarks); the figure is the median of the pairs' ratios.
+void BM_EmptyGrowth(benchmark::State& state) {
+  testing::TempTree tree;
+  tree.MakeDir("small");
+  tree.MakeDir("large");
+  auto fs = MakeRealFileSystem();
+  NullWindow window;
+  FixedBoxes boxes(kAnswerYes);
+  RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("small/"), tree.Path("large/")}};
+  auto perFile = [&](const std::string& dir, int count) {
+    Fill(tree.Path(dir), count);
+    auto start = std::chrono::steady_clock::now();
+    KeepWorkingDirectory(PlotRow(tree.Path(dir + "/")), tree.Path(dir + "/"), context);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
+  };
+  static int round = 0;
+  for (auto _ : state) {
+    double small, large;
+    if (round++ % 2 == 0) {
+      small = perFile("small", 1000);
+      large = perFile("large", 50000);
+    } else {
+      large = perFile("large", 50000);
+      small = perFile("small", 1000);
+    }
+    state.SetIterationTime(large * 50000);
+    state.counters["growth"] = large / small;
+  }
+}
+BENCHMARK(BM_EmptyGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 }  // namespace kavelin::bench

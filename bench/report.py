@@ -121,8 +121,9 @@ figure("update-run", find("BM_UpdateRun") / find("BM_UpdateRunBaseline"), 1.5)
 empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
 for n, ratio in empty.items():
     figure(f"empty-{n}", ratio, 1.2)
-# The program's time per file at 50,000 files over that at 1,000: a step
-# that grows faster than the count (listing, log, status) shows here.
-figure("empty-growth", (find("BM_EmptyPlot/50000") / 50000) / (find("BM_EmptyPlot/1000") / 1000), 1.5)
+# The program's time per file at 50,000 files over that at 1,000, the two
+# emptied alternately: a step that grows faster than the count (listing,
+# log, status) shows here.
+figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
 figure("copy-50MB", find("BM_Copy50MB") / find("BM_Copy50MBCp"), 1.2)
 print(f"count server-opens {server_opens()}", flush=True)
