@@ -1,0 +1,196 @@
+#include "platform/safe_copy_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/posix_failure.h"
+
+namespace kavelin {
+namespace {
+
+// Temporary copies are hidden and carry this prefix and suffix, so that no
+// listing counts them and a later copy can tell them from real files.
+constexpr char kTempPrefix[] = ".kavelin-";
+constexpr char kTempSuffix[] = ".tmp";
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsTemporaryName(const char* name) {
+  std::size_t length = std::strlen(name);
+  std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
+  return length > prefix + suffix && std::strncmp(name, kTempPrefix, prefix) == 0 &&
+         std::strcmp(name + length - suffix, kTempSuffix) == 0;
+}
+
+// A copy in progress holds a lock on its temporary file; a temporary file
+// whose lock can be taken was left by a copy that died, and goes.
+void RemoveAbandonedTemporaries(const std::string& dir) {
+  DIR* stream = opendir(dir.c_str());
+  if (!stream) return;
+  int dirFd = dirfd(stream);
+  while (dirent* entry = readdir(stream)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    int fd = openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlinkat(dirFd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(stream);
+}
+
+Outcome CopyContent(int in, int out) {
+  // copy_file_range lets the kernel move the bytes; plain read/write where it cannot.
+  for (;;) {
+    ssize_t moved = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (moved == 0) return Outcome::Ok();
+    if (moved > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+    return PosixFailure();
+  }
+  constexpr std::size_t kChunk = 1 << 16;
+  // On the heap, made when first needed: as static thread-local storage the
+  // buffers would be zeroed for every thread before the program even began.
+  static thread_local std::unique_ptr<char[]> chunk(new char[kChunk]);
+  char* buffer = chunk.get();
+  for (;;) {
+    ssize_t got = read(in, buffer, kChunk);
+    if (got == 0) return Outcome::Ok();
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return PosixFailure();
+    }
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return PosixFailure();
+      }
+      done += put;
+    }
+  }
+}
+
+Outcome MoveIntoPlace(const std::string& temp, const std::string& target, bool failIfExists) {
+  if (!failIfExists) return rename(temp.c_str(), target.c_str()) == 0 ? Outcome::Ok() : PosixFailure();
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return Outcome::Ok();
+  }
+  if (errno != EINVAL && errno != ENOSYS) return PosixFailure();
+  // File systems without RENAME_NOREPLACE: a hard link never replaces either.
+  if (link(temp.c_str(), target.c_str()) != 0) return PosixFailure();
+  unlink(temp.c_str());
+  return Outcome::Ok();
+}
+
+// Whether `fd` holds exactly the bytes of `in` from where both stand.
+bool SameBytes(int in, int fd) {
+  constexpr std::size_t kChunk = 1 << 16;
+  static thread_local std::unique_ptr<char[]> oursChunk(new char[kChunk]), theirsChunk(new char[kChunk]);
+  char* ours = oursChunk.get();
+  char* theirs = theirsChunk.get();
+  for (;;) {
+    ssize_t got = read(in, ours, kChunk);
+    if (got < 0) return false;
+    if (got == 0) return read(fd, theirs, 1) == 0;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t more = read(fd, theirs + done, static_cast<std::size_t>(got - done));
+      if (more <= 0) return false;
+      done += more;
+    }
+    if (std::memcmp(ours, theirs, static_cast<std::size_t>(got)) != 0) return false;
+  }
+}
+
+// A target that already has the source's bytes, time and mode is left as it
+// is: most starts find config.sup unchanged, and a rewrite would cost a flush
+// to disk for nothing. `fd` is the open target.
+bool AlreadyInStep(int in, const struct stat& source, int fd) {
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
+              st.st_mtim.tv_sec == source.st_mtim.tv_sec && st.st_mtim.tv_nsec == source.st_mtim.tv_nsec &&
+              (st.st_mode & 07777) == (source.st_mode & 07777) && SameBytes(in, fd);
+  if (!same) lseek(in, 0, SEEK_SET);
+  return same;
+}
+
+}  // namespace
+
+ReplacedFiles::~ReplacedFiles() {
+  for (int fd : fds_) close(fd);
+}
+
+void ReplacedFiles::Hold(int fd) {
+  if (fds_.size() == kMost) {
+    close(fds_.front());
+    fds_.erase(fds_.begin());
+  }
+  fds_.push_back(fd);
+}
+
+Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists,
+                 ReplacedFiles* replaced) {
+  struct stat st;
+  if (failIfExists && lstat(target.c_str(), &st) == 0) return PosixFailure(EEXIST);
+  int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return PosixFailure();
+  int error = fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (error) {
+    close(in);
+    return PosixFailure(error);
+  }
+  int previous = failIfExists ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (previous >= 0 && AlreadyInStep(in, st, previous)) {
+    close(previous);
+    close(in);
+    return Outcome::Ok();
+  }
+  std::string dir = ParentOf(target);
+  RemoveAbandonedTemporaries(dir);
+  std::string temp = dir + "/" + kTempPrefix + "XXXXXX" + kTempSuffix;
+  int out = mkostemps(temp.data(), sizeof kTempSuffix - 1, O_CLOEXEC);
+  if (out < 0) {
+    Outcome failed = PosixFailure();
+    if (previous >= 0) close(previous);
+    close(in);
+    return failed;
+  }
+  flock(out, LOCK_EX);
+  Outcome result = CopyContent(in, out);
+  close(in);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  if (result && fchmod(out, st.st_mode & 07777) != 0) result = PosixFailure();
+  if (result && futimens(out, times) != 0) result = PosixFailure();
+  if (result && fsync(out) != 0) result = PosixFailure();
+  if (close(out) != 0 && result) result = PosixFailure();
+  if (result) result = MoveIntoPlace(temp, target, failIfExists);
+  // The rename itself is not forced to disk: after a crash the folder holds
+  // either the old file or the complete new one, and both are whole.
+  if (!result) unlink(temp.c_str());
+  if (previous >= 0) {
+    if (result) {
+      replaced->Hold(previous);
+    } else {
+      close(previous);
+    }
+  }
+  return result;
+}
+
+}  // namespace kavelin
