@@ -179,15 +179,7 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   if (result && futimens(out, times) != 0) result = PosixFailure();
   if (result && fsync(out) != 0) result = PosixFailure();
   if (close(out) != 0 && result) result = PosixFailure();
-  const bool written = static_cast<bool>(result);
-  if (written) result = MoveIntoPlace(temp, target, failIfExists);
-  if (written && !result && previous >= 0) {
-    // A file system that will not replace a file someone holds open (an SMB
-    // share may refuse) gets the old file closed, and one more try.
-    close(previous);
-    previous = -1;
-    result = MoveIntoPlace(temp, target, failIfExists);
-  }
+  if (result) result = MoveIntoPlace(temp, target, failIfExists);
   // The rename itself is not forced to disk: after a crash the folder holds
   // either the old file or the complete new one, and both are whole.
   if (!result) unlink(temp.c_str());
