@@ -1,20 +1,7 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads
-# flavour, which std::thread and std::filesystem need). Statically linked, so
-# the programs run without the compiler's DLLs. ctest runs them under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Cross build for 64-bit Windows with Debian's mingw-w64; ctest runs the
+# programs under Wine. With Qt, Qt's own qt.toolchain.cmake is the toolchain
+# file and chainloads this one (see tools/test).
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-compilers.cmake)
 
 find_program(KAVELIN_WINE NAMES wine wine64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KAVELIN_WINE})

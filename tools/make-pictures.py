@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: window icon, main-window picture, info logo,
-the close icon of the info window. Run it to make them anew; the files are
+the close icon of the info window, and the program's icon for Windows
+(kavelin.ico). Run it to make them anew; the files are
 committed so the build needs nothing but Qt. Each picture is written twice:
 as PNG, to look at, and as raw pixels (.rgba), which the program reads: an
 8-byte mark "KAVPIC2\\0", then width, height and flags as 32-bit
@@ -45,6 +46,46 @@ def write_png(name, width, height, pixel, grey=False):
     raw.extend(struct.pack("<%dI" % len(pixels), *pixels))
     with open(os.path.join(OUT, name.replace(".png", ".rgba")), "wb") as f:
         f.write(raw)
+
+
+def write_ico(name, sizes, pixel, design=32):
+    """A Windows icon file with the picture at each size, drawn from its
+    design size with 4 x 4 samples a pixel; uncompressed 32-bit images, which
+    every resource compiler and Windows version take."""
+    images = []
+    for size in sizes:
+        rows = []
+        for y in range(size):
+            row = []
+            for x in range(size):
+                total = [0, 0, 0, 0]
+                for sy in range(4):
+                    for sx in range(4):
+                        px = int((x + (sx + 0.5) / 4) * design / size)
+                        py = int((y + (sy + 0.5) / 4) * design / size)
+                        r, g, b, a = pixel(px, py)
+                        total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
+                alpha = total[3]
+                colour = [clamp(c / alpha) if alpha else 0 for c in total[:3]]
+                row.append((colour[0], colour[1], colour[2], clamp(alpha / 16)))
+            rows.append(row)
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        data = bytearray(header)
+        for row in reversed(rows):  # bottom row first
+            for r, g, b, a in row:
+                data.extend((b, g, r, a))
+        mask_stride = (size + 31) // 32 * 4
+        data.extend(b"\0" * mask_stride * size)  # the alpha channel decides
+        images.append((size, bytes(data)))
+    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        out.extend(struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset))
+        offset += len(data)
+    for _, data in images:
+        out.extend(data)
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(out)
 
 
 def premultiply(c, a):
@@ -127,5 +168,6 @@ if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write_png("main.png", 109, 151, main_picture, grey=True)
     write_png("icon.png", 32, 32, window_icon)
+    write_ico("kavelin.ico", (16, 32, 48), window_icon)
     write_png("logo.png", 100, 79, logo)
     write_png("close.png", 32, 32, close_icon)

@@ -21,12 +21,13 @@ bool IsPathSeparator(char c) { return c == '/'; }
 char PreferredSeparator() { return '/'; }
 
 std::string FallbackDirectory(const std::string& name) {
-  // The account's home, as the password database knows it.
+  // The home as the session names it, as POSIX programs take it; the
+  // password database only when HOME is unset.
   std::string home;
-  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
-    home = user->pw_dir;
-  } else if (const char* env = std::getenv("HOME"); env && *env) {
+  if (const char* env = std::getenv("HOME"); env && *env) {
     home = env;
+  } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
+    home = user->pw_dir;
   } else {
     home = "/tmp";
   }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end scenario in the X server of $DISPLAY:
 #   scenario.sh NAME PROGRAM SOURCE_DIR SHOT_DIR
+# A PROGRAM ending in .exe is the Windows program; it runs under Wine (the
+# prefix of $WINEPREFIX, whose server runs already).
 set -euo pipefail
 name=$1 program=$2 source=$3 shots=$4
 mkdir -p "$shots"
@@ -9,13 +11,22 @@ trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 "$source/tools/make-demo" "$program" "$work/demo"
 demo=$work/demo
 main_title='^Vexdal Pro/E config Kavelin$'
+windows=false
+[[ $program == *.exe ]] && windows=true
 
 fail() { echo "FAIL ($name): $*" >&2; exit 1; }
 
 start() {
-  "$demo/kavelin" >"$work/out.txt" 2>"$work/err.txt" &
+  if $windows; then
+    wine "$demo/kavelin.exe" >"$work/out.txt" 2>"$work/err.txt" &
+  else
+    "$demo/kavelin" >"$work/out.txt" 2>"$work/err.txt" &
+  fi
   pid=$!
 }
+
+# The log on standard output, without the CR of Windows line ends.
+log_has() { tr -d '\r' <"$work/out.txt" | grep -qx "$1"; }
 
 # Waits until a visible window with this title is there; prints its id.
 window_of() {
@@ -39,38 +50,56 @@ wait_exit() {
 
 alive() { kill -0 "$pid" 2>/dev/null; }
 
-# A left click at a point of a window, in its own pixels.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# A left click at a point of a window's client area, in its own pixels.
+# Where the X window also holds a frame (Wine draws its own), the frame's
+# width is what the window is wider than its client area, half on each side,
+# and the title bar the rest of the extra height.
+click() {
+  local window=$1 x=$2 y=$3 client_width=$4 client_height=$5 WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+  local border=$(( (WIDTH - client_width) / 2 ))
+  local title=$(( HEIGHT - client_height - border ))
+  xdotool mousemove --window "$window" $((x + border)) $((y + title)) click 1
+}
+main_click() { click "$1" "$2" "$3" 419 182; }
+info_click() { click "$1" "$2" "$3" 419 285; }
 
 shot() { /usr/bin/import -window "$1" "$shots/$2.png" 2>/dev/null || true; }
 
 case $name in
   autoclose)
     start
+    # The window closes itself 1.7 s after the run's "ok.", not sooner, and
+    # not much later.
+    for _ in $(seq 1 300); do log_has 'ok.' && break; sleep 0.05; done
+    ok_at=$(date +%s%N)
     w=$(window_of "$main_title") || fail "no main window"
     sleep 0.8
     shot "$w" main
     wait_exit 15
+    after_ok=$(( ($(date +%s%N) - ok_at) / 1000000 ))
+    [ "$after_ok" -ge 1500 ] || fail "closed ${after_ok} ms after ok."
+    [ "$after_ok" -le 6000 ] || fail "still open ${after_ok} ms after ok."
     [ "$status" -eq 0 ] || fail "exit code $status"
-    grep -qx 'ok.' "$work/out.txt" || fail "no ok. in the log"
-    grep -qx 'config.pro wird aktualisiert...' "$work/out.txt" || fail "config.pro not updated"
+    log_has 'ok.' || fail "no ok. in the log"
+    log_has 'config.pro wird aktualisiert...' || fail "config.pro not updated"
     cmp -s "$demo/server/config.pro" "$demo/local/text/config.pro" || fail "config.pro not copied"
     cmp -s "$demo/server/config.sup" "$demo/local/text/config.sup" || fail "config.sup not copied"
     ;;
   stop_exit)
     start
     w=$(window_of "$main_title") || fail "no main window"
-    click "$w" 170 168  # STOP
+    main_click "$w" 170 168  # STOP
     sleep 3             # well past the 1.7 s of the auto-close
     alive || fail "closed although STOP was pressed"
-    click "$w" 356 168  # EXIT
+    main_click "$w" 356 168  # EXIT
     wait_exit 10
     [ "$status" -eq 0 ] || fail "exit code $status"
     ;;
   info_outlives)
     start
     w=$(window_of "$main_title") || fail "no main window"
-    click "$w" 30 168  # INFO
+    main_click "$w" 30 168  # INFO
     i=$(window_of '^Info$') || fail "no info window"
     sleep 0.3
     shot "$i" info
@@ -82,7 +111,7 @@ case $name in
     xdotool search --onlyvisible --name "$main_title" >/dev/null 2>&1 && fail "main window still open"
     alive || fail "program ended with the info window open"
     xdotool search --onlyvisible --name '^Info$' >/dev/null || fail "info window gone"
-    click "$i" 392 260  # Image3
+    info_click "$i" 392 260  # Image3
     wait_exit 10
     [ "$status" -eq 0 ] || fail "exit code $status"
     ;;
@@ -103,12 +132,34 @@ case $name in
       left=$(find "$demo/plot" -maxdepth 1 -type f | wc -l)
       if [ "$answer" = Ja ]; then
         [ "$left" -eq 0 ] || fail "Ja left $left files"
-        grep -qx 'lösche Plotdateien...' "$work/out.txt" || fail "no delete line"
+        log_has 'lösche Plotdateien...' || fail "no delete line"
       else
         [ "$left" -eq "$before" ] || fail "Nein deleted files"
         grep -q 'lösche' "$work/out.txt" && fail "Nein logged a delete line"
       fi
     done
+    ;;
+  fallback)
+    # The configured plot directory is gone: a warning names the fallback,
+    # which the run then creates; the rest of the run goes on.
+    rm -rf "$demo/plot"
+    if $windows; then
+      fallback=$WINEPREFIX/drive_c/plot  # the test prefix's C:\plot
+      rm -rf "$fallback"
+    else
+      export HOME=$work/home
+      mkdir "$HOME"
+      fallback=$HOME/plot
+    fi
+    start
+    box=$(window_of '^Pro-E config-Kavelin$') || fail "no warning"
+    shot "$box" warning
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    wait_exit 15
+    [ -d "$fallback" ] || fail "fallback directory not created"
+    $windows && rmdir "$fallback"
+    log_has 'ok.' || fail "no ok. in the log"
     ;;
   *) fail "unknown scenario" ;;
 esac

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The MSI as an administrator uses it, under the Wine session's prefix
+# ($WINEPREFIX, $DISPLAY): install, start the installed program once with a
+# site's kavelin.ini, upgrade to a newer version, uninstall.
+#   msi_test.sh MSI STAGE_DIR SOURCE_DIR VERSION
+set -euo pipefail
+msi=$1 stage=$2 source=$3 version=$4
+work=$(mktemp -d)
+next=$work/kavelin-next.msi
+trap 'rm -rf "$work"' EXIT
+installed="$WINEPREFIX/drive_c/Program Files/Kavelin"
+
+fail() { echo "FAIL (msi): $*" >&2; exit 1; }
+winpath() { local path="Z:$1"; printf '%s' "${path//\//\\}"; }
+msiexec() { wine msiexec "$@" </dev/null >"$work/msiexec.txt" 2>&1; }
+# The installed-programs list: the DisplayVersion of every product named Kavelin.
+listed_versions() {
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null |
+    tr -d '\r' | awk '/^HKEY/ {name=""; version=""} /DisplayName/ {name=$NF} /DisplayVersion/ {version=$NF}
+                       name == "Kavelin" && version != "" {print version; name=""}'
+}
+
+# A newer version of the same package, as the next release would be.
+IFS=. read -r major minor patch <<<"$version"
+next_version=$major.$minor.$((patch + 1))
+"$source/packaging/windows/build-msi" "$stage" "$next_version" "$next"
+
+# What an earlier, interrupted run may have left.
+msiexec /x "$(winpath "$msi")" /qn || true
+rm -rf "$installed"
+
+msiexec /i "$(winpath "$msi")" /qn || fail "install failed: $(cat "$work/msiexec.txt")"
+for file in kavelin.exe kavelin.ini LIESMICH.txt; do
+  [ -f "$installed/$file" ] || fail "$file not installed"
+done
+cmp -s "$stage/kavelin.ini" "$installed/kavelin.ini" || fail "the sample kavelin.ini is not the one installed"
+[ "$(listed_versions)" = "$version" ] || fail "installed programs list: '$(listed_versions)', not $version"
+
+# The site's own settings, and one start of the installed program.
+"$source/tools/make-demo" "$installed/kavelin.exe" "$work/demo"
+cp "$work/demo/kavelin.ini" "$installed/kavelin.ini"
+status=0
+timeout 60 wine "$installed/kavelin.exe" >"$work/out.txt" 2>&1 </dev/null || status=$?
+[ "$status" -eq 0 ] || fail "the installed program ended with $status: $(cat "$work/out.txt")"
+tr -d '\r' <"$work/out.txt" | grep -qx 'ok.' || fail "no ok. from the installed program"
+cmp -s "$work/demo/server/config.pro" "$work/demo/local/text/config.pro" || fail "config.pro not copied"
+
+# The newer version replaces the older one and leaves the site's settings.
+msiexec /i "$(winpath "$next")" /qn || fail "upgrade failed: $(cat "$work/msiexec.txt")"
+[ "$(listed_versions)" = "$next_version" ] || fail "after the upgrade the list shows '$(listed_versions)'"
+cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "the upgrade replaced the site's kavelin.ini"
+[ -f "$installed/kavelin.exe" ] || fail "no program after the upgrade"
+
+# Removal takes the program and leaves the site's settings.
+msiexec /x "$(winpath "$next")" /qn || fail "uninstall failed: $(cat "$work/msiexec.txt")"
+[ -z "$(listed_versions)" ] || fail "still listed after removal: $(listed_versions)"
+[ ! -e "$installed/kavelin.exe" ] || fail "kavelin.exe left after removal"
+cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "removal took the site's kavelin.ini"
+rm -rf "$installed"
+echo "ok (msi)"
