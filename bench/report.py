@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of build-bench and prints one figure a line:
-ratio NAME VALUE goal GOAL, and count server-opens N."""
+ratio NAME VALUE goal GOAL, and count server-opens N. Given the Windows build
+as well (report.py build-bench build-win32, in a running Wine session), also
+the start of kavelin.exe under Wine."""
 import json
 import os
 import shutil
@@ -12,11 +14,13 @@ import tempfile
 import time
 
 build = sys.argv[1]
+windows_build = sys.argv[2] if len(sys.argv) > 2 else None
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def demo(folder):
-    subprocess.run([os.path.join(root, "tools", "make-demo"), os.path.join(build, "kavelin"), folder], check=True)
+def demo(folder, program=None):
+    program = program or os.path.join(build, "kavelin")
+    subprocess.run([os.path.join(root, "tools", "make-demo"), program, folder], check=True)
 
 
 def older_local(folder):
@@ -79,6 +83,36 @@ def startup(update=True, floor_copies=False):
         return statistics.median(times), statistics.median(memory)
 
 
+def startup_wine(pairs=31):
+    """kavelin.exe under Wine, each start updating config.pro, against the
+    bare Qt program cross-built the same way (one list box, one line), both
+    with the Windows platform plugin in the Wine session's X server; pairs
+    in alternating order, the median of their ratios."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder, os.path.join(windows_build, "kavelin.exe"))
+        shutil.copy2(os.path.join(windows_build, "bench", "qt_baseline.exe"), folder)
+        os.sync()
+        ours_cmd = ["wine", os.path.join(folder, "kavelin.exe")]
+        base_cmd = ["wine", os.path.join(folder, "qt_baseline.exe")]
+        # Both once first: Wine maps each program's 40 MB on its first start.
+        start_until_ok(ours_cmd)
+        start_until_ok(base_cmd)
+
+        def start(command):
+            older_local(folder)
+            return start_until_ok(command)[0]
+
+        ratios = []
+        for i in range(pairs):
+            if i % 2 == 0:
+                ours, base = start(ours_cmd), start(base_cmd)
+            else:
+                base, ours = start(base_cmd), start(ours_cmd)
+            ratios.append(ours / base)
+        return statistics.median(ratios)
+
+
 def server_opens():
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
@@ -127,3 +161,5 @@ for n, ratio in empty.items():
 figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
 figure("copy-50MB", find("BM_Copy50MB") / find("BM_Copy50MBCp"), 1.2)
 print(f"count server-opens {server_opens()}", flush=True)
+if windows_build:
+    figure("startup-wine", startup_wine(), 1.10)

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# What kavelin.exe is as a file: one program for the window subsystem that
+# needs only Windows' own DLLs, with its icon, version and manifest.
+#   exe_test.sh KAVELIN_EXE VERSION
+set -euo pipefail
+exe=$1 version=$2
+fail() { echo "FAIL (exe): $*" >&2; exit 1; }
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "not a window program"
+# Windows' own DLLs and API sets only: no Qt, compiler runtime or threads DLL.
+while read -r dll; do
+  case ${dll,,} in
+    qt*|libstdc++*|libgcc*|libwinpthread*|*mingw*) fail "needs $dll" ;;
+  esac
+done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
+resources=$(x86_64-w64-mingw32-windres --input "$exe" --output-format rc)
+grep -q 'RT_ICON' <<<"$resources" || fail "no icon"
+for value in '"CompanyName", "Vexdal"' '"ProductName", "Kavelin"' "\"ProductVersion\", \"$version\""; do
+  grep -qF "VALUE $value" <<<"$resources" || fail "version resource lacks $value"
+done
+grep -q 'RT_MANIFEST' <<<"$resources" || fail "no manifest"
+grep -q 'PerMonitorV2' <<<"$resources" || fail "manifest without DPI awareness"
+# kavelin.ini is read in the system's ANSI code page.
+grep -q '<activeCodePage' <<<"$resources" && fail "manifest sets a code page"
+echo "ok (exe)"
