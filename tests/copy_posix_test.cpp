@@ -44,21 +44,17 @@ int OpenDescriptors() {
   return count;
 }
 
-// Replaced files stay open until the file system goes away (their blocks are
-// freed then); a caller that copies again and again must not run out.
-TEST_F(CopyTest, ReplacedFilesAreHeldBoundedAndReleasedAtTheEnd) {
-  fs.reset();
+// A copy keeps nothing open: a caller that copies again and again, in step
+// or not, never runs out of descriptors.
+TEST_F(CopyTest, CopiesLeaveNoDescriptorOpen) {
   const int before = OpenDescriptors();
-  fs = MakeRealFileSystem();
   for (int i = 0; i < 50; ++i) {
-    tree.Write("server/config.pro", "neu " + std::to_string(i) + "\n", "2026-06-01 08:00:00");
+    tree.Write("server/config.pro", "neu " + std::to_string(i / 2) + "\n", "2026-06-01 08:00:00");
     ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
-    ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i) + "\n");
+    ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i / 2) + "\n");
   }
-  EXPECT_LE(OpenDescriptors(), before + 10);
-  EXPECT_EQ(tree.Listing("local"), "config.pro");
-  fs.reset();
   EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "filefacts/probes.h"
 #include "platform/paths.h"
+#include "settings/settings_file.h"
 #include "platform/wide_text_win32.h"
 #include "run/housekeeping.h"
 #include "support/run_fixture.h"
@@ -29,8 +30,8 @@ TEST(JoinPath, AddsABackslashOnlyWhereTheDirectoryLacksOne) {
 
 TEST(FallbackDirectory, IsOnDriveCWithTheWarningsWordedForIt) {
   FallbackDirectories fallbacks = SystemFallbackDirectories();
-  EXPECT_EQ(fallbacks.plot.Get(), "C:\\plot\\");
-  EXPECT_EQ(fallbacks.trail.Get(), "C:\\trail\\");
+  EXPECT_EQ(fallbacks.plot, "C:\\plot\\");
+  EXPECT_EQ(fallbacks.trail, "C:\\trail\\");
   EXPECT_EQ(PlotRow(fallbacks.plot).Warning(), "Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !");
   EXPECT_EQ(TrailRow(fallbacks.trail).Warning(), "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !");
 }

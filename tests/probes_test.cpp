@@ -47,8 +47,7 @@ TEST(Probes, AnyFailureIsNo) {
   tree.MakeDir("plot");
   std::unique_ptr<FileSystem> real = MakeRealFileSystem();
   testing::FaultFileSystem fs(*real);
-  fs.Fail(testing::FileOp::FileLength);
-  fs.Fail(testing::FileOp::Attributes);
+  fs.Fail(testing::FileOp::Inspect);
   EXPECT_FALSE(FileExists(fs, tree.Path("a.pro")));
   EXPECT_FALSE(DirExists(fs, tree.Path("plot")));
 }

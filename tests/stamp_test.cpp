@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "filefacts/stamp.h"
@@ -56,24 +59,33 @@ TEST(Stamp, ReadsTheCalendarAtItsEdges) {
 }
 
 struct DateCase {
-  SystemTime st;
+  FileTime time;
   std::optional<std::string> stamp;
 };
 
-TEST(SystemTimeToDate, BuildsTheSameStampAsTheFields) {
+FileTime At(std::chrono::year_month_day day, int hours, int minutes, int seconds) {
+  return std::chrono::sys_days{day} + std::chrono::hours{hours} + std::chrono::minutes{minutes} +
+         std::chrono::seconds{seconds};
+}
+
+// The calendar fields come out as a stamp of four-digit years; times it
+// cannot show have none.
+TEST(SystemTimeToDate, GivesTheUtcCalendarFields) {
+  using std::chrono::year;
   const DateCase cases[] = {
-      {{2004, 3, 7, 14, 5, 9, 750}, "20040307140509"},
-      {{1999, 12, 31, 23, 59, 59, 0}, "19991231235959"},
-      {{2024, 2, 29, 0, 0, 0, 0}, "20240229000000"},
-      {{2026, 1, 1, 9, 0, 5, 0}, "20260101090005"},
-      {{2023, 2, 29, 0, 0, 0, 0}, std::nullopt},  // no such day
-      {{2026, 13, 1, 0, 0, 0, 0}, std::nullopt},
-      {{2026, 1, 1, 24, 0, 0, 0}, std::nullopt},
+      {At(year{2004} / 3 / 7, 14, 5, 9), "20040307140509"},
+      {At(year{1999} / 12 / 31, 23, 59, 59), "19991231235959"},
+      {At(year{1601} / 1 / 1, 0, 0, 0), "16010101000000"},
+      {At(year{9999} / 12 / 31, 23, 59, 59), "99991231235959"},
+      {At(year{0} / 1 / 1, 0, 0, 0), "00000101000000"},
+      {At(year{10000} / 1 / 1, 0, 0, 0), std::nullopt},
+      {At(year{-1} / 12 / 31, 23, 59, 59), std::nullopt},
+      {FileTime{std::chrono::seconds{std::numeric_limits<std::int64_t>::max() / 2}}, std::nullopt},
   };
   for (const DateCase& c : cases) {
-    std::optional<DateTime> value = SystemTimeToDate(c.st);
+    std::optional<DateTime> value = SystemTimeToDate(c.time);
     EXPECT_EQ(value ? std::optional<std::string>(FormatStamp(*value)) : std::nullopt, c.stamp)
-        << c.st.wYear << "-" << c.st.wMonth << "-" << c.st.wDay << " " << c.st.wHour;
+        << c.time.time_since_epoch().count();
   }
 }
 
@@ -90,22 +102,48 @@ TEST(ShowFileTimes, UnreadableSidesShowNotAvailableNeverAnOlderStamp) {
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
 
   FileTimes both = ShowFileTimes(*fs, tree.Path("server/a.pro"), tree.Path("local/a.pro"));
-  EXPECT_EQ(both.label2, "20260501120000");
-  EXPECT_EQ(both.label3, "20260401120000");
-  EXPECT_TRUE(both.bothRead);
+  EXPECT_EQ(StampText(both.server), "20260501120000");
+  EXPECT_EQ(StampText(both.local), "20260401120000");
+  EXPECT_TRUE(both.ServerIsNewer());
 
+  // A missing server file is never "newer", though its caption compares greater.
   FileTimes serverMissing = ShowFileTimes(*fs, tree.Path("server/b.pro"), tree.Path("local/a.pro"));
-  EXPECT_EQ(serverMissing.label2, kNotAvailable);
-  EXPECT_EQ(serverMissing.label3, "20260401120000");
-  EXPECT_FALSE(serverMissing.bothRead);
+  EXPECT_EQ(StampText(serverMissing.server), kNotAvailable);
+  EXPECT_EQ(StampText(serverMissing.local), "20260401120000");
+  EXPECT_FALSE(serverMissing.ServerIsNewer());
 
   FileTimes localMissing = ShowFileTimes(*fs, tree.Path("server/a.pro"), tree.Path("local/b.pro"));
-  EXPECT_EQ(localMissing.label2, "20260501120000");
-  EXPECT_EQ(localMissing.label3, kNotAvailable);
-  EXPECT_FALSE(localMissing.bothRead);
+  EXPECT_EQ(StampText(localMissing.server), "20260501120000");
+  EXPECT_EQ(StampText(localMissing.local), kNotAvailable);
+  EXPECT_FALSE(localMissing.ServerIsNewer());
 
   FileTimes directory = ShowFileTimes(*fs, tree.Path("server/dir.pro"), tree.Path("local/a.pro"));
-  EXPECT_EQ(directory.label2, kNotAvailable);
+  EXPECT_EQ(StampText(directory.server), kNotAvailable);
+}
+
+// Strictly later, to the second: a fraction of a second more is the same
+// second, one second more is later.
+TEST(ShowFileTimes, ServerIsNewerOnlyWhenWrittenAWholeSecondLater) {
+  struct Case {
+    const char* server;
+    const char* local;
+    bool newer;
+  };
+  const Case cases[] = {
+      {"2026-05-01 12:00:01", "2026-05-01 12:00:00", true},
+      {"2026-05-01 12:00:00.900", "2026-05-01 12:00:00.100", false},
+      {"2026-05-01 12:00:00", "2026-05-01 12:00:00", false},
+      {"2026-05-01 12:00:00", "2026-05-01 12:00:01", false},
+      {"2027-01-01 00:00:00", "2026-12-31 23:59:59", true},
+  };
+  TempTree tree;
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+  for (const Case& c : cases) {
+    tree.Write("server/a.pro", "s", c.server);
+    tree.Write("local/a.pro", "l", c.local);
+    EXPECT_EQ(ShowFileTimes(*fs, tree.Path("server/a.pro"), tree.Path("local/a.pro")).ServerIsNewer(), c.newer)
+        << c.server << " against " << c.local;
+  }
 }
 
 TEST(ShowFileTimes, LongPathsHaveStampsToo) {
@@ -114,7 +152,7 @@ TEST(ShowFileTimes, LongPathsHaveStampsToo) {
   tree.Write(deep, "x", "2026-05-01 12:00:00");
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   ASSERT_GT(tree.Path(deep).size(), 128u);
-  EXPECT_EQ(ShowFileTimes(*fs, tree.Path(deep), tree.Path(deep)).label2, "20260501120000");
+  EXPECT_EQ(StampText(ShowFileTimes(*fs, tree.Path(deep), tree.Path(deep)).server), "20260501120000");
 }
 
 }  // namespace

@@ -105,29 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"YearsApart", "2031-01-01 00:00:00", "1999-12-31 23:59:59", true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
-TEST_F(UpdateRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
-  LayTypicalTree();
-  std::filesystem::remove(tree.Path("server/config.pro"));
-  ASSERT_TRUE(Run());
-  EXPECT_EQ(window.log, (Lines{"Datei config.pro auf Server nicht vorhanden ", "config.sup schreiben...",
-                               "config.pro:", "nicht verfügbar  20261115093012", "config.pro (3d\\home):",
-                               "20261003081542  20261003081542", "ok."}));
-  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
-}
-
-TEST_F(UpdateRunTest, StampOfTheFirstPairNeverDecidesTheSecond) {
-  // The home server file is missing; the first pair's newer server stamp must
-  // not make the program think the home copy is outdated.
-  LayTypicalTree();
-  std::filesystem::remove(tree.Path("server/home/config.pro"));
-  tree.Write("local/home/config.pro", "home eigen\n", "2026-11-01 00:00:00");
-  ASSERT_TRUE(Run());
-  EXPECT_EQ(window.label2, "nicht verfügbar");
-  EXPECT_EQ(window.label3, "20261101000000");
-  EXPECT_EQ(tree.Read("local/home/config.pro"), "home eigen\n");
-  EXPECT_EQ(fs.Count(FileOp::Copy, "local/home"), 0);
-}
-
 TEST_F(UpdateRunTest, FailingCopyIsReportedAndTheOldFileKept) {
   LayTypicalTree();
   fs.Fail(FileOp::Copy, "local/text/config.pro");

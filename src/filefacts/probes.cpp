@@ -1,18 +1,16 @@
 #include "filefacts/probes.h"
 
-#include <cstdint>
-
 namespace kavelin {
 
 bool FileExists(FileSystem& fs, const std::string& sFile) {
-  std::uint64_t length = 0;
-  return static_cast<bool>(fs.QueryFileLength(sFile, &length));
+  PathFacts facts;
+  if (!fs.Inspect(sFile, &facts)) return false;
+  return facts.kind == PathKind::kPlainFile || facts.kind == PathKind::kOther;
 }
 
 bool DirExists(FileSystem& fs, const std::string& Path) {
-  std::uint32_t attributes = 0;
-  if (!fs.QueryAttributes(Path, &attributes)) return false;
-  return (attributes & kAttributeDirectory) != 0;
+  PathFacts facts;
+  return fs.Inspect(Path, &facts) && facts.kind == PathKind::kDirectory;
 }
 
 }  // namespace kavelin

@@ -6,7 +6,8 @@
 
 namespace kavelin {
 
-// True when the file-length query on `sFile` succeeds; any failure is "no".
+// True when `sFile` names something that exists and is not a directory; any
+// failure is "no".
 bool FileExists(FileSystem& fs, const std::string& sFile);
 
 // True when `Path` names an existing directory; any failure is "no".

@@ -7,11 +7,11 @@
 
 namespace kavelin {
 
-// What a stamp label shows before, or instead of, a stamp. It begins with a
-// letter and so compares greater than every stamp.
+// What a stamp label shows instead of a stamp. It begins with a letter and so
+// compares greater than every stamp.
 inline const std::string kNotAvailable = "nicht verfügbar";
 
-// A calendar date and time of day, to the second.
+// A calendar date and time of day in UTC, to the second.
 struct DateTime {
   int year = 0;
   int month = 0;
@@ -21,29 +21,35 @@ struct DateTime {
   int second = 0;
 };
 
-// The calendar fields of `st` as a date-time value, built the way the
-// program always has: as the text "dd.mm.yyyy h:mm:ss" read back as a date.
-// Empty when the fields do not make a valid date and time.
-std::optional<DateTime> SystemTimeToDate(const SystemTime& st);
-
-// "dd.mm.yyyy h:mm:ss" read as day, month, year and time; empty when invalid.
-std::optional<DateTime> ParseDateTime(const std::string& text);
+// The UTC calendar fields of a time. Empty outside the years 0 to 9999, which
+// a 14-digit stamp cannot show.
+std::optional<DateTime> SystemTimeToDate(FileTime time);
 
 // The 14-digit stamp "yyyymmddhhmmss".
 std::string FormatStamp(const DateTime& value);
 
-// The stamp of a file's last-write time in UTC, or empty when the file cannot be opened.
+// What a stamp label and the log show for a time: its stamp, or
+// kNotAvailable when there is none.
+std::string StampText(const std::optional<FileTime>& time);
+
+// The last-write time of a file that can be opened and whose time a stamp
+// can show; empty otherwise.
+std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path);
+
+// The stamp of a file's last-write time, or empty when it has none.
 std::optional<std::string> FileStamp(FileSystem& fs, const std::string& path);
 
-// The captions of the two stamp labels after a look at a pair of files.
+// The last-write times of the server and the local file of a pair.
 struct FileTimes {
-  std::string label2 = kNotAvailable;  // the server file
-  std::string label3 = kNotAvailable;  // the local file
-  bool bothRead = false;
+  std::optional<FileTime> server;
+  std::optional<FileTime> local;
+
+  // Whether the server's copy was written later, to the second. A pair with
+  // a side that cannot be read is not compared: the answer is no.
+  bool ServerIsNewer() const { return server && local && *server > *local; }
 };
 
-// Reads the stamps of the server and the local file of a pair. A file that
-// cannot be opened shows kNotAvailable, never an older stamp.
+// Reads the times of the server and the local file of a pair.
 FileTimes ShowFileTimes(FileSystem& fs, const std::string& serverPath, const std::string& localPath);
 
 }  // namespace kavelin

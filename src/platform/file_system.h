@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,19 +21,19 @@ struct Outcome {
   explicit operator bool() const { return ok; }
 };
 
-// Calendar fields of a point in time, in UTC, as the system hands them out.
-struct SystemTime {
-  int wYear = 0;
-  int wMonth = 0;
-  int wDay = 0;
-  int wHour = 0;
-  int wMinute = 0;
-  int wSecond = 0;
-  int wMilliseconds = 0;
-};
+// A file's last-write time, in UTC, to the whole second (earlier fractions
+// dropped).
+using FileTime = std::chrono::sys_seconds;
 
-// The attribute bit that marks a directory.
-constexpr std::uint32_t kAttributeDirectory = 0x10;
+// What a path names.
+enum class PathKind { kMissing, kPlainFile, kDirectory, kOther };
+
+// What a look at a path found; size and time only for what exists.
+struct PathFacts {
+  PathKind kind = PathKind::kMissing;
+  std::uint64_t size = 0;
+  FileTime lastWrite{};
+};
 
 // A text file opened for input; it is closed when the object goes.
 class InputFile {
@@ -48,16 +49,16 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Succeeds for an existing path that is not a directory.
-  virtual Outcome QueryFileLength(const std::string& path, std::uint64_t* length) = 0;
-  // The attribute bits of an existing file or directory.
-  virtual Outcome QueryAttributes(const std::string& path, std::uint32_t* attributes) = 0;
+  // What `path` names, following links. A missing path (or one whose folder
+  // is missing) is an answer; a failure means the system could not tell.
+  virtual Outcome Inspect(const std::string& path, PathFacts* facts) = 0;
   // Copies content and last-write time. The target is replaced in one step or
   // not at all; with failIfExists an existing target is never touched.
   virtual Outcome CopyFile(const std::string& existing, const std::string& target,
                            bool failIfExists) = 0;
-  // Last-write time of a plain, readable file, in UTC.
-  virtual Outcome LastWriteTime(const std::string& path, SystemTime* utc) = 0;
+  // Last-write time of a plain file, read through the file opened for
+  // reading: a file that cannot be opened has none.
+  virtual Outcome ReadLastWriteTime(const std::string& path, FileTime* written) = 0;
   virtual Outcome MakeDirectory(const std::string& path) = 0;
   // Removes a file; a link goes, never what it points to.
   virtual Outcome DeleteFile(const std::string& path) = 0;

@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,32 +12,14 @@
 
 #include "platform/file_system.h"
 #include "platform/posix_failure.h"
-#include "platform/safe_copy_posix.h"
+#include "platform/safe_copy.h"
 
 namespace kavelin {
 namespace {
 
-// The UTC calendar fields of a file time. Worked out directly: gmtime_r
-// would first load the time-zone database, which a UTC date never needs.
-// Times more than a million years from 1970 are refused.
-bool UtcFields(const timespec& time, SystemTime* utc) {
-  constexpr std::int64_t kSecondsPerDay = 86400, kDayLimit = 366LL * 1000000;
-  std::int64_t dayCount = time.tv_sec / kSecondsPerDay, second = time.tv_sec % kSecondsPerDay;
-  if (second < 0) {
-    second += kSecondsPerDay;
-    --dayCount;
-  }
-  if (dayCount < -kDayLimit || dayCount > kDayLimit) return false;
-  const std::chrono::year_month_day date{
-      std::chrono::sys_days{std::chrono::days{static_cast<int>(dayCount)}}};
-  utc->wYear = static_cast<int>(date.year());
-  utc->wMonth = static_cast<int>(static_cast<unsigned>(date.month()));
-  utc->wDay = static_cast<int>(static_cast<unsigned>(date.day()));
-  utc->wHour = static_cast<int>(second / 3600);
-  utc->wMinute = static_cast<int>(second / 60 % 60);
-  utc->wSecond = static_cast<int>(second % 60);
-  utc->wMilliseconds = static_cast<int>(time.tv_nsec / 1000000);
-  return true;
+FileTime WriteTimeOf(const struct stat& st) {
+  // Whole seconds, the fraction dropped (tv_nsec is never negative).
+  return FileTime{std::chrono::seconds{st.st_mtim.tv_sec}};
 }
 
 class PosixInputFile : public InputFile {
@@ -65,34 +46,36 @@ class PosixInputFile : public InputFile {
 
 class PosixFileSystem : public FileSystem {
  public:
-  Outcome QueryFileLength(const std::string& path, std::uint64_t* length) override {
+  Outcome Inspect(const std::string& path, PathFacts* facts) override {
+    *facts = PathFacts{};
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return PosixFailure();
-    if (S_ISDIR(st.st_mode)) return PosixFailure(EISDIR);
-    *length = static_cast<std::uint64_t>(st.st_size);
-    return Outcome::Ok();
-  }
-
-  Outcome QueryAttributes(const std::string& path, std::uint32_t* attributes) override {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return PosixFailure();
-    *attributes = S_ISDIR(st.st_mode) ? kAttributeDirectory : 0x20u;
+    if (stat(path.c_str(), &st) != 0) {
+      // The empty text, a missing name or a missing folder on the way.
+      if (errno == ENOENT || errno == ENOTDIR) return Outcome::Ok();
+      return PosixFailure();
+    }
+    facts->kind = S_ISREG(st.st_mode) ? PathKind::kPlainFile
+                  : S_ISDIR(st.st_mode) ? PathKind::kDirectory
+                                        : PathKind::kOther;
+    facts->size = static_cast<std::uint64_t>(st.st_size);
+    facts->lastWrite = WriteTimeOf(st);
     return Outcome::Ok();
   }
 
   Outcome CopyFile(const std::string& existing, const std::string& target,
                    bool failIfExists) override {
-    return SafeCopy(existing, target, failIfExists, &replaced_);
+    return SafeCopy(existing, target, failIfExists);
   }
 
-  Outcome LastWriteTime(const std::string& path, SystemTime* utc) override {
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return PosixFailure();
     struct stat st;
     int error = fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
     close(fd);
     if (error) return PosixFailure(error);
-    return UtcFields(st.st_mtim, utc) ? Outcome::Ok() : PosixFailure(EOVERFLOW);
+    *written = WriteTimeOf(st);
+    return Outcome::Ok();
   }
 
   Outcome MakeDirectory(const std::string& path) override {
@@ -145,9 +128,6 @@ class PosixFileSystem : public FileSystem {
     close(fd);
     return Outcome::Ok();
   }
-
- private:
-  ReplacedFiles replaced_;
 };
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 namespace kavelin {
 
-std::string SettingsPath(const std::string& applicationDirectory) {
-  return JoinPath(applicationDirectory, "kavelin.ini");
-}
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || IsPathSeparator(dir.back())) return dir + name;
   return dir + PreferredSeparator() + name;

@@ -7,9 +7,6 @@ namespace kavelin {
 // The directory that holds the running program, without a trailing separator.
 std::string ApplicationDirectory();
 
-// The settings file lies beside the program.
-std::string SettingsPath(const std::string& applicationDirectory);
-
 // Whether `c` separates the parts of a path on this system.
 bool IsPathSeparator(char c);
 

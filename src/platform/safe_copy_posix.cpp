@@ -1,4 +1,5 @@
-#include "platform/safe_copy_posix.h"
+// The crash-safe copy on POSIX (see safe_copy.h).
+#include "platform/safe_copy.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,17 +10,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "platform/posix_failure.h"
 
 namespace kavelin {
 namespace {
-
-// Temporary copies are hidden and carry this prefix and suffix, so that no
-// listing counts them and a later copy can tell them from real files.
-constexpr char kTempPrefix[] = ".kavelin-";
-constexpr char kTempSuffix[] = ".tmp";
 
 std::string ParentOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -30,13 +26,12 @@ std::string ParentOf(const std::string& path) {
 
 bool IsTemporaryName(const char* name) {
   std::size_t length = std::strlen(name);
-  std::size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kTempSuffix - 1;
-  return length > prefix + suffix && std::strncmp(name, kTempPrefix, prefix) == 0 &&
-         std::strcmp(name + length - suffix, kTempSuffix) == 0;
+  std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+  return length > prefix + suffix && std::strncmp(name, kTemporaryPrefix, prefix) == 0 &&
+         std::strcmp(name + length - suffix, kTemporarySuffix) == 0;
 }
 
-// A copy in progress holds a lock on its temporary file; a temporary file
-// whose lock can be taken was left by a copy that died, and goes.
+// A temporary file whose lock can be taken was left by a copy that died.
 void RemoveAbandonedTemporaries(const std::string& dir) {
   DIR* stream = opendir(dir.c_str());
   if (!stream) return;
@@ -64,11 +59,9 @@ Outcome CopyContent(int in, int out) {
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
     return PosixFailure();
   }
-  constexpr std::size_t kChunk = 1 << 16;
-  // On the heap, made when first needed: as static thread-local storage the
-  // buffers would be zeroed for every thread before the program even began.
-  static thread_local std::unique_ptr<char[]> chunk(new char[kChunk]);
-  char* buffer = chunk.get();
+  std::vector<char> chunk(1 << 16);
+  char* buffer = chunk.data();
+  const std::size_t kChunk = chunk.size();
   for (;;) {
     ssize_t got = read(in, buffer, kChunk);
     if (got == 0) return Outcome::Ok();
@@ -102,9 +95,9 @@ Outcome MoveIntoPlace(const std::string& temp, const std::string& target, bool f
 // Whether `fd` holds exactly the bytes of `in` from where both stand.
 bool SameBytes(int in, int fd) {
   constexpr std::size_t kChunk = 1 << 16;
-  static thread_local std::unique_ptr<char[]> oursChunk(new char[kChunk]), theirsChunk(new char[kChunk]);
-  char* ours = oursChunk.get();
-  char* theirs = theirsChunk.get();
+  std::vector<char> oursChunk(kChunk), theirsChunk(kChunk);
+  char* ours = oursChunk.data();
+  char* theirs = theirsChunk.data();
   for (;;) {
     ssize_t got = read(in, ours, kChunk);
     if (got < 0) return false;
@@ -118,9 +111,7 @@ bool SameBytes(int in, int fd) {
   }
 }
 
-// A target that already has the source's bytes, time and mode is left as it
-// is: most starts find config.sup unchanged, and a rewrite would cost a flush
-// to disk for nothing. `fd` is the open target.
+// Whether the open target `fd` already has the source's bytes, time and mode.
 bool AlreadyInStep(int in, const struct stat& source, int fd) {
   struct stat st;
   bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
@@ -132,20 +123,7 @@ bool AlreadyInStep(int in, const struct stat& source, int fd) {
 
 }  // namespace
 
-ReplacedFiles::~ReplacedFiles() {
-  for (int fd : fds_) close(fd);
-}
-
-void ReplacedFiles::Hold(int fd) {
-  if (fds_.size() == kMost) {
-    close(fds_.front());
-    fds_.erase(fds_.begin());
-  }
-  fds_.push_back(fd);
-}
-
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists,
-                 ReplacedFiles* replaced) {
+Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists) {
   struct stat st;
   if (failIfExists && lstat(target.c_str(), &st) == 0) return PosixFailure(EEXIST);
   int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -155,19 +133,21 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
     close(in);
     return PosixFailure(error);
   }
-  int previous = failIfExists ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (previous >= 0 && AlreadyInStep(in, st, previous)) {
+  if (int previous = failIfExists ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+      previous >= 0) {
+    const bool inStep = AlreadyInStep(in, st, previous);
     close(previous);
-    close(in);
-    return Outcome::Ok();
+    if (inStep) {
+      close(in);
+      return Outcome::Ok();
+    }
   }
   std::string dir = ParentOf(target);
   RemoveAbandonedTemporaries(dir);
-  std::string temp = dir + "/" + kTempPrefix + "XXXXXX" + kTempSuffix;
-  int out = mkostemps(temp.data(), sizeof kTempSuffix - 1, O_CLOEXEC);
+  std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX" + kTemporarySuffix;
+  int out = mkostemps(temp.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC);
   if (out < 0) {
     Outcome failed = PosixFailure();
-    if (previous >= 0) close(previous);
     close(in);
     return failed;
   }
@@ -183,13 +163,6 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   // The rename itself is not forced to disk: after a crash the folder holds
   // either the old file or the complete new one, and both are whole.
   if (!result) unlink(temp.c_str());
-  if (previous >= 0) {
-    if (result) {
-      replaced->Hold(previous);
-    } else {
-      close(previous);
-    }
-  }
   return result;
 }
 

@@ -7,21 +7,17 @@
 
 namespace kavelin {
 
-FallbackDirectories SystemFallbackDirectories() {
-  return {FallbackPath::OfSystem("plot"), FallbackPath::OfSystem("trail")};
-}
-
 std::string WorkingDirectoryRow::Warning() const {
-  return warningHead + WithoutTrailingSeparator(fallback.Get()) + " -> config.pro muß angepaßt werden !";
+  return warningHead + WithoutTrailingSeparator(fallback) + " -> config.pro muß angepaßt werden !";
 }
 
-WorkingDirectoryRow PlotRow(const FallbackPath& fallback) {
+WorkingDirectoryRow PlotRow(const std::string& fallback) {
   return {fallback, "Plot-Verzeichnis ",
           "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !",
           "lösche Plotdateien..."};
 }
 
-WorkingDirectoryRow TrailRow(const FallbackPath& fallback) {
+WorkingDirectoryRow TrailRow(const std::string& fallback) {
   return {fallback, "Trail-Verzeichnis ",
           "Es gibt mehr als 100 Traildateien. Sollen die Traildateien jetzt gelöscht werden !",
           "lösche Traildateien..."};
@@ -63,7 +59,7 @@ void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir,
 void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context) {
   FileSystem& fs = context.fs;
   if (!DirExists(fs, dir)) {
-    dir = row.fallback.Get();
+    dir = row.fallback;
     context.boxes.MsgBox(row.Warning(), kStyleExclamation);
     // Only a fallback is ever created; a configured directory never is.
     if (!DirExists(fs, dir)) {

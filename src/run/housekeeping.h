@@ -8,7 +8,7 @@ namespace kavelin {
 
 // The texts and the fallback of one working directory.
 struct WorkingDirectoryRow {
-  FallbackPath fallback;
+  std::string fallback;
   std::string warningHead;  // the warning up to the fallback's name
   std::string question;     // more than 100 files
   std::string deleteLine;   // logged before deleting
@@ -17,8 +17,8 @@ struct WorkingDirectoryRow {
   std::string Warning() const;
 };
 
-WorkingDirectoryRow PlotRow(const FallbackPath& fallback);
-WorkingDirectoryRow TrailRow(const FallbackPath& fallback);
+WorkingDirectoryRow PlotRow(const std::string& fallback);
+WorkingDirectoryRow TrailRow(const std::string& fallback);
 
 // More files than this make the program offer to empty the directory.
 constexpr std::size_t kFileLimit = 100;

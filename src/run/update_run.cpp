@@ -1,29 +1,13 @@
 #include "run/update_run.h"
 
-#include <array>
-#include <cstdint>
-
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
-#include "platform/paths.h"
 #include "run/housekeeping.h"
 #include "settings/readfile.h"
+#include "settings/settings_file.h"
 
 namespace kavelin {
 namespace {
-
-// The eight values of the settings file, by line.
-struct Settings {
-  std::string serverSup, serverPro, serverHome;
-  std::string localSup, localPro, localHome;
-  std::string plotDir, trailDir;
-};
-
-Settings ReadSettings(const std::string& path, FileSystem& fs) {
-  std::array<std::string, 8> lines;
-  for (std::int32_t n = 1; n <= 8; ++n) lines[n - 1] = ReadNthLine(n, path, fs);
-  return {lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines[7]};
-}
 
 class Log {
  public:
@@ -58,11 +42,12 @@ void CopyThenLog(FileSystem& fs, Log& log, const std::string& line, const std::s
 // A pair with a side that cannot be read is not compared at all.
 void RefreshPair(const RunContext& context, Log& log, const std::string& title, const std::string& server,
                  const std::string& local, const std::string& updatedLine) {
-  FileTimes times = ShowFileTimes(context.fs, server, local);
-  context.window.ShowStamps(times.label2, times.label3);
+  const FileTimes times = ShowFileTimes(context.fs, server, local);
+  const std::string serverStamp = StampText(times.server), localStamp = StampText(times.local);
+  context.window.ShowStamps(serverStamp, localStamp);
   log(title);
-  log(times.label2 + "  " + times.label3);
-  if (times.bothRead && times.label2 > times.label3) {
+  log(serverStamp + "  " + localStamp);
+  if (times.ServerIsNewer()) {
     CopyThenLog(context.fs, log, updatedLine, server, local, false);
   }
   log.Down();

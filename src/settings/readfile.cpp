@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/settings_text.h"
+#include "settings/settings_text.h"
 
 namespace kavelin {
 namespace {
@@ -67,7 +67,7 @@ class LineFinder {
 
 }  // namespace
 
-std::string ReadNthLine(const std::int32_t& n, const std::string& path, FileSystem& fs) {
+std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
   std::unique_ptr<InputFile> file;
   if (Outcome opened = fs.OpenForInput(path, &file); !opened) {
     throw SettingsError(path, opened.reason);

@@ -25,6 +25,6 @@ class SettingsError : public std::runtime_error {
 // or the empty text when the file has fewer lines. CR LF and a lone LF end a
 // line; a UTF-8 byte-order mark at the very start is not part of line 1.
 // Opens the file anew at every call. Throws SettingsError when it cannot be read.
-std::string ReadNthLine(const std::int32_t& n, const std::string& path, FileSystem& fs);
+std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs);
 
 }  // namespace kavelin

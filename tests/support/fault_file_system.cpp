@@ -6,8 +6,7 @@ namespace kavelin::testing {
 
 const char* FileOpName(FileOp op) {
   switch (op) {
-    case FileOp::FileLength: return "FileLength";
-    case FileOp::Attributes: return "Attributes";
+    case FileOp::Inspect: return "Inspect";
     case FileOp::Copy: return "Copy";
     case FileOp::LastWriteTime: return "LastWriteTime";
     case FileOp::MakeDirectory: return "MakeDirectory";
@@ -78,20 +77,16 @@ bool FaultFileSystem::Intercept(FileOp op, const std::string& path) {
   return fail;
 }
 
-Outcome FaultFileSystem::QueryFileLength(const std::string& path, std::uint64_t* length) {
-  return Intercept(FileOp::FileLength, path) ? Injected() : real_.QueryFileLength(path, length);
-}
-
-Outcome FaultFileSystem::QueryAttributes(const std::string& path, std::uint32_t* attributes) {
-  return Intercept(FileOp::Attributes, path) ? Injected() : real_.QueryAttributes(path, attributes);
+Outcome FaultFileSystem::Inspect(const std::string& path, PathFacts* facts) {
+  return Intercept(FileOp::Inspect, path) ? Injected() : real_.Inspect(path, facts);
 }
 
 Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists) {
   return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists);
 }
 
-Outcome FaultFileSystem::LastWriteTime(const std::string& path, SystemTime* utc) {
-  return Intercept(FileOp::LastWriteTime, path) ? Injected() : real_.LastWriteTime(path, utc);
+Outcome FaultFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written) {
+  return Intercept(FileOp::LastWriteTime, path) ? Injected() : real_.ReadLastWriteTime(path, written);
 }
 
 Outcome FaultFileSystem::MakeDirectory(const std::string& path) {

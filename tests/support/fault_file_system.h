@@ -8,7 +8,7 @@
 
 namespace kavelin::testing {
 
-enum class FileOp { FileLength, Attributes, Copy, LastWriteTime, MakeDirectory, Delete, List, OpenForInput, Read, CreateEmpty };
+enum class FileOp { Inspect, Copy, LastWriteTime, MakeDirectory, Delete, List, OpenForInput, Read, CreateEmpty };
 
 const char* FileOpName(FileOp op);
 
@@ -40,10 +40,9 @@ class FaultFileSystem : public FileSystem {
 
   static constexpr char kReason[] = "Testfehler";
 
-  Outcome QueryFileLength(const std::string& path, std::uint64_t* length) override;
-  Outcome QueryAttributes(const std::string& path, std::uint32_t* attributes) override;
+  Outcome Inspect(const std::string& path, PathFacts* facts) override;
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists) override;
-  Outcome LastWriteTime(const std::string& path, SystemTime* utc) override;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;

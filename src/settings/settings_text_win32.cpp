@@ -1,4 +1,4 @@
-#include "platform/settings_text.h"
+#include "settings/settings_text.h"
 #include "platform/wide_text_win32.h"
 
 namespace kavelin {

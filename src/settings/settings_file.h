@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kavelin {
+
+// The eight values of kavelin.ini, by line: the line number gives the meaning.
+struct Settings {
+  std::string serverSup;   // 1: config.sup on the server
+  std::string serverPro;   // 2: config.pro on the server
+  std::string serverHome;  // 3: the home config.pro on the server
+  std::string localSup;    // 4: the local config.sup, target of line 1
+  std::string localPro;    // 5: the local config.pro, target of line 2
+  std::string localHome;   // 6: the local home config.pro, target of line 3
+  std::string plotDir;     // 7: the plot directory, ending in a separator
+  std::string trailDir;    // 8: the trail directory, ending in a separator
+};
+
+// The settings file lies beside the program: kavelin.ini.
+std::string SettingsPath(const std::string& applicationDirectory);
+
+// Reads the eight lines of the settings file, each as written; a missing line
+// is the empty text. Throws SettingsError when the file cannot be read.
+Settings ReadSettings(const std::string& path, FileSystem& fs);
+
+}  // namespace kavelin

@@ -1,0 +1,160 @@
+#include "support/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kavelin::testing {
+namespace {
+
+Outcome Missing() { return Outcome::Failed("Datei oder Verzeichnis nicht gefunden", true); }
+Outcome Refused(const char* why) { return Outcome::Failed(why); }
+
+// The key of a path: "/" between its parts (a Windows build joins with "\\"),
+// no trailing separators, "/" for the root.
+std::string Key(const std::string& path) {
+  std::string key = path;
+  std::replace(key.begin(), key.end(), '\\', '/');
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+std::string ParentKey(const std::string& key) {
+  const std::size_t slash = key.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : key.substr(0, slash);
+}
+
+class MemoryInputFile : public InputFile {
+ public:
+  MemoryInputFile(std::string content, std::size_t chunk) : content_(std::move(content)), chunk_(chunk) {}
+
+  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
+    *got = std::min({size, chunk_, content_.size() - at_});
+    std::memcpy(buffer, content_.data() + at_, *got);
+    at_ += *got;
+    return Outcome::Ok();
+  }
+
+ private:
+  std::string content_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() { nodes_["/"].directory = true; }
+
+void MemoryFileSystem::AddDirectory(const std::string& path) {
+  for (std::string key = Key(path); key != "/"; key = ParentKey(key)) nodes_[key].directory = true;
+}
+
+void MemoryFileSystem::AddFile(const std::string& path, std::string content, FileTime written) {
+  const std::string key = Key(path);
+  AddDirectory(ParentKey(key));
+  nodes_[key] = Node{false, std::move(content), written};
+}
+
+void MemoryFileSystem::Remove(const std::string& path) { nodes_.erase(Key(path)); }
+
+std::optional<std::string> MemoryFileSystem::Content(const std::string& path) const {
+  const Node* node = Find(path);
+  if (!node || node->directory) return std::nullopt;
+  return node->content;
+}
+
+std::optional<FileTime> MemoryFileSystem::WriteTime(const std::string& path) const {
+  const Node* node = Find(path);
+  if (!node || node->directory) return std::nullopt;
+  return node->written;
+}
+
+const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) const {
+  if (path.empty() || path.front() != '/') return nullptr;
+  auto found = nodes_.find(Key(path));
+  if (found == nodes_.end()) return nullptr;
+  if ((path.back() == '/' || path.back() == '\\') && !found->second.directory) return nullptr;
+  return &found->second;
+}
+
+bool MemoryFileSystem::ParentExists(const std::string& path) const {
+  const Node* parent = Find(ParentKey(Key(path)));
+  return parent && parent->directory;
+}
+
+Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
+  *facts = PathFacts{};
+  if (const Node* node = Find(path)) {
+    facts->kind = node->directory ? PathKind::kDirectory : PathKind::kPlainFile;
+    facts->size = node->content.size();
+    facts->lastWrite = node->written;
+  }
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists) {
+  const Node* source = Find(existing);
+  if (!source) return Missing();
+  if (source->directory) return Refused("Ist ein Verzeichnis");
+  const Node* old = Find(target);
+  if (old && failIfExists) return Refused("Die Datei existiert bereits");
+  if (old && old->directory) return Refused("Ist ein Verzeichnis");
+  if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
+  nodes_[Key(target)] = *source;
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written) {
+  const Node* node = Find(path);
+  if (!node) return Missing();
+  if (node->directory) return Refused("Ist ein Verzeichnis");
+  *written = node->written;
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::MakeDirectory(const std::string& path) {
+  if (Find(path)) return Refused("Die Datei existiert bereits");
+  if (!ParentExists(path)) return Missing();
+  nodes_[Key(path)].directory = true;
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::DeleteFile(const std::string& path) {
+  const Node* node = Find(path);
+  if (!node) return Missing();
+  if (node->directory) return Refused("Ist ein Verzeichnis");
+  nodes_.erase(Key(path));
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
+  names->clear();
+  const Node* folder = Find(dir);
+  if (!folder) return Missing();
+  if (!folder->directory) return Refused("Ist kein Verzeichnis");
+  const std::string key = Key(dir);
+  const std::string prefix = key == "/" ? "/" : key + "/";
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    const std::string name = it->first.substr(prefix.size());
+    if (name.find('/') == std::string::npos && name.front() != '.' && !it->second.directory) {
+      names->push_back(name);
+    }
+  }
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) {
+  const Node* node = Find(path);
+  if (!node) return Missing();
+  if (node->directory) return Refused("Ist ein Verzeichnis");
+  *file = std::make_unique<MemoryInputFile>(node->content, readChunk);
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::CreateEmptyFile(const std::string& path) {
+  if (const Node* node = Find(path)) return node->directory ? Refused("Ist ein Verzeichnis") : Outcome::Ok();
+  if (!ParentExists(path)) return Missing();
+  nodes_[Key(path)] = Node{};
+  return Outcome::Ok();
+}
+
+}  // namespace kavelin::testing

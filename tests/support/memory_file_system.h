@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kavelin::testing {
+
+// A file system held in memory, for tests that need no real disk: paths are
+// absolute ("/server/config.pro"; "\\" separates too), times whole seconds.
+// Names that begin with a dot count as hidden, as on POSIX.
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+
+  // Adds or replaces a file; missing folders on the way are made.
+  void AddFile(const std::string& path, std::string content, FileTime written = {});
+  void AddDirectory(const std::string& path);
+  void Remove(const std::string& path);
+
+  // The content and time of a file; empty when there is none.
+  std::optional<std::string> Content(const std::string& path) const;
+  std::optional<FileTime> WriteTime(const std::string& path) const;
+
+  // Reads of an open file deliver at most this many bytes at a time.
+  std::size_t readChunk = std::numeric_limits<std::size_t>::max();
+
+  Outcome Inspect(const std::string& path, PathFacts* facts) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists) override;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override;
+  Outcome MakeDirectory(const std::string& path) override;
+  Outcome DeleteFile(const std::string& path) override;
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
+  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
+  Outcome CreateEmptyFile(const std::string& path) override;
+
+ private:
+  struct Node {
+    bool directory = false;
+    std::string content;
+    FileTime written{};
+  };
+
+  // The node a path names; a trailing "/" names only a directory.
+  const Node* Find(const std::string& path) const;
+  // Whether the folder that would hold `path` exists.
+  bool ParentExists(const std::string& path) const;
+
+  std::map<std::string, Node> nodes_;
+};
+
+}  // namespace kavelin::testing

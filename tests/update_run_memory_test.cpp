@@ -1,0 +1,83 @@
+// Runs of the update run that need no real disk: the rules, on a workstation
+// held in memory.
+#include <gtest/gtest.h>
+
+#include "run/update_run.h"
+#include "support/fault_file_system.h"
+#include "support/memory_file_system.h"
+#include "support/recording_window.h"
+
+namespace kavelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::FileOp;
+
+FileTime At(std::chrono::year_month_day day, int hours, int minutes, int seconds) {
+  return std::chrono::sys_days{day} + std::chrono::hours{hours} + std::chrono::minutes{minutes} +
+         std::chrono::seconds{seconds};
+}
+
+class MemoryRunTest : public ::testing::Test {
+ protected:
+  // All files present; the server's config.pro newer, the home pair equal.
+  MemoryRunTest() {
+    using std::chrono::year;
+    memory.AddFile("/app/kavelin.ini",
+                   "/server/config.sup\r\n/server/config.pro\r\n/server/home/config.pro\r\n"
+                   "/local/config.sup\r\n/local/config.pro\r\n/local/home/config.pro\r\n/plot/\r\n/trail/\r\n");
+    memory.AddFile("/server/config.sup", "sup neu", At(year{2026} / 12 / 1, 10, 0, 0));
+    memory.AddFile("/server/config.pro", "pro neu", At(year{2026} / 12 / 1, 10, 0, 0));
+    memory.AddFile("/server/home/config.pro", "home", At(year{2026} / 10 / 3, 8, 15, 42));
+    memory.AddFile("/local/config.sup", "sup alt", At(year{2026} / 11 / 15, 9, 30, 12));
+    memory.AddFile("/local/config.pro", "pro alt", At(year{2026} / 11 / 15, 9, 30, 12));
+    memory.AddFile("/local/home/config.pro", "home", At(year{2026} / 10 / 3, 8, 15, 42));
+    memory.AddDirectory("/plot");
+    memory.AddDirectory("/trail");
+  }
+
+  bool Run() {
+    window = testing::RecordingWindow();
+    RunContext context{fs, window, boxes, "/app", {"/fallback/plot/", "/fallback/trail/"}};
+    return RunUpdate(context);
+  }
+
+  testing::MemoryFileSystem memory;
+  testing::FaultFileSystem fs{memory};
+  testing::RecordingWindow window;
+  testing::ScriptedBoxes boxes;
+};
+
+TEST_F(MemoryRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
+  memory.Remove("/server/config.pro");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"Datei config.pro auf Server nicht vorhanden ", "config.sup schreiben...",
+                               "config.pro:", "nicht verfügbar  20261115093012", "config.pro (3d\\home):",
+                               "20261003081542  20261003081542", "ok."}));
+  EXPECT_EQ(memory.Content("/local/config.pro"), "pro alt");
+  EXPECT_EQ(fs.Count(FileOp::Copy, "/local/config.pro"), 0);
+}
+
+TEST_F(MemoryRunTest, StampOfTheFirstPairNeverDecidesTheSecond) {
+  // The home server file is missing; the first pair's newer server time must
+  // not make the program think the home copy is outdated.
+  memory.Remove("/server/home/config.pro");
+  memory.AddFile("/local/home/config.pro", "home eigen", At(std::chrono::year{2026} / 11 / 1, 0, 0, 0));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.label2, "nicht verfügbar");
+  EXPECT_EQ(window.label3, "20261101000000");
+  EXPECT_EQ(memory.Content("/local/home/config.pro"), "home eigen");
+  EXPECT_EQ(fs.Count(FileOp::Copy, "/local/home"), 0);
+}
+
+TEST_F(MemoryRunTest, ReplacedFileCarriesTheServersTimeAndTheNextStartFindsThePairEqual) {
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(memory.Content("/local/config.pro"), "pro neu");
+  EXPECT_EQ(memory.WriteTime("/local/config.pro"), memory.WriteTime("/server/config.pro"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261201100000",
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
+}
+
+}  // namespace
+}  // namespace kavelin
