@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto fs = kavelin::MakeRealFileSystem();
-  kavelin::bench::NullWindow window(&std::cout);
+  kavelin::bench::NullWindow window;
+  kavelin::StreamTranscript transcript({&std::cout});
   kavelin::bench::FixedBoxes boxes(kavelin::kAnswerNo);
-  kavelin::RunContext context{*fs, window, boxes, argv[1], kavelin::SystemFallbackDirectories()};
-  return kavelin::RunUpdate(context) ? 0 : 1;
+  kavelin::RunContext context{*fs, window, boxes, argv[1], kavelin::SystemFallbackDirectories(), &transcript};
+  return static_cast<int>(kavelin::RunUpdate(context));
 }

@@ -27,7 +27,7 @@ void BM_Copy50MB(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(tree.Path("local/big.pro"));
     auto start = std::chrono::steady_clock::now();
-    fs->CopyFile(tree.Path("server/big.pro"), tree.Path("local/big.pro"), false);
+    fs->CopyFile(tree.Path("server/big.pro"), tree.Path("local/big.pro"), false, false);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }

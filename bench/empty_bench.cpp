@@ -32,10 +32,11 @@ void BM_EmptyPlot(benchmark::State& state) {
   NullWindow window;
   FixedBoxes boxes(kAnswerYes);
   RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("plot/"), tree.Path("plot/")}};
+  RunLog log(context);
   auto ours = [&] {
     Fill(tree.Path("plot"), count);
     auto start = std::chrono::steady_clock::now();
-    KeepWorkingDirectory(PlotRow(tree.Path("plot/")), tree.Path("plot/"), context);
+    KeepWorkingDirectory(PlotRow(tree.Path("plot/")), tree.Path("plot/"), context, log);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   auto find = [&] {
@@ -71,10 +72,11 @@ void BM_EmptyGrowth(benchmark::State& state) {
   NullWindow window;
   FixedBoxes boxes(kAnswerYes);
   RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("small/"), tree.Path("large/")}};
+  RunLog log(context);
   auto perFile = [&](const std::string& dir, int count) {
     Fill(tree.Path(dir), count);
     auto start = std::chrono::steady_clock::now();
-    KeepWorkingDirectory(PlotRow(tree.Path(dir + "/")), tree.Path(dir + "/"), context);
+    KeepWorkingDirectory(PlotRow(tree.Path(dir + "/")), tree.Path(dir + "/"), context, log);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
   };
   static int round = 0;

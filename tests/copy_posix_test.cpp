@@ -13,7 +13,7 @@ using testing::CopyTest;
 TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   chmod(tree.Path("local").c_str(), 0555);
-  EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   chmod(tree.Path("local").c_str(), 0755);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
@@ -25,12 +25,12 @@ TEST_F(CopyTest, TargetAlreadyInStepIsNotWrittenAgain) {
     struct stat st;
     return stat(tree.Path("local/config.pro").c_str(), &st) == 0 ? st.st_ino : 0;
   };
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   const ino_t first = inode();
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_EQ(inode(), first);
   chmod(tree.Path("server/config.pro").c_str(), 0600);  // a mode of its own makes it differ
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_NE(inode(), first);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
 }
@@ -50,7 +50,7 @@ TEST_F(CopyTest, CopiesLeaveNoDescriptorOpen) {
   const int before = OpenDescriptors();
   for (int i = 0; i < 50; ++i) {
     tree.Write("server/config.pro", "neu " + std::to_string(i / 2) + "\n", "2026-06-01 08:00:00");
-    ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+    ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
     ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i / 2) + "\n");
   }
   EXPECT_EQ(OpenDescriptors(), before);

@@ -9,31 +9,31 @@ namespace {
 using testing::CopyTest;
 
 TEST_F(CopyTest, CopiesContentAndKeepsTheSourcesWriteTime) {
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.WriteTime("local/config.pro"), "2026-06-01 08:00:00");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 
 TEST_F(CopyTest, FailIfExistsLeavesAnExistingTargetUntouched) {
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), true);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), true, false);
   EXPECT_FALSE(copied);
   EXPECT_EQ(copied.reason, "Datei existiert bereits");
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   EXPECT_EQ(tree.WriteTime("local/config.pro"), "2025-01-01 00:00:00");
 
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), true));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), true, false));
   EXPECT_EQ(tree.Read("local/neu.pro"), "neu\n");
 }
 
 TEST_F(CopyTest, SameLengthAndTimeButOtherBytesIsStillCopied) {
   tree.Write("local/config.pro", "NEU\n", "2026-06-01 08:00:00.250");
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
 }
 
 TEST_F(CopyTest, SourceAndTargetTheSameFileLosesNothing) {
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("server/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("server/config.pro"), false, false));
   EXPECT_EQ(tree.Read("server/config.pro"), "neu\n");
   EXPECT_EQ(tree.Listing("server"), "config.pro");
 }
@@ -51,7 +51,7 @@ class FailingCopyTest : public CopyTest, public ::testing::WithParamInterface<Fa
 
 TEST_P(FailingCopyTest, KeepsTheOldTargetAndLeavesNoTemporaryFile) {
   tree.MakeDir("server/dir.pro");
-  Outcome copied = fs->CopyFile(tree.Path(GetParam().from), tree.Path(GetParam().to), false);
+  Outcome copied = fs->CopyFile(tree.Path(GetParam().from), tree.Path(GetParam().to), false, false);
   EXPECT_FALSE(copied);
   EXPECT_EQ(copied.reason, GetParam().reason);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopy) {
   tree.Write("local/.kavelin-abc123.tmp", "halb");
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 

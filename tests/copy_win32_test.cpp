@@ -15,7 +15,7 @@ void SetAttributes(const std::string& path, DWORD attributes) {
 
 TEST_F(CopyTest, ReadOnlyTargetIsRefusedAndKeptAndNoTemporaryFileIsLeft) {
   SetAttributes(tree.Path("local/config.pro"), FILE_ATTRIBUTE_READONLY);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
   EXPECT_FALSE(copied);
   EXPECT_EQ(copied.reason, "Zugriff verweigert");
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -37,7 +37,7 @@ class CopiedAttributesTest : public CopyTest, public ::testing::WithParamInterfa
 TEST_P(CopiedAttributesTest, AreTheSourcesButNeverTheTemporaryFiles) {
   const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/config.pro");
   SetAttributes(source, GetParam().source);
-  ASSERT_TRUE(fs->CopyFile(source, target, false));
+  ASSERT_TRUE(fs->CopyFile(source, target, false, false));
   constexpr DWORD kWatched = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
   EXPECT_EQ(Attributes(target) & kWatched, GetParam().expected);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
@@ -61,7 +61,7 @@ TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
   HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-lebt.tmp"))->c_str(), GENERIC_WRITE, 0,
                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   ASSERT_NE(live, INVALID_HANDLE_VALUE);
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_EQ(tree.Listing("local"), ".kavelin-lebt.tmp config.pro");
   CloseHandle(live);
 }
@@ -71,7 +71,7 @@ TEST_F(CopyTest, TargetHeldOpenByAnotherProgramKeepsItsContent) {
   HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
   CloseHandle(held);
   EXPECT_FALSE(copied);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -79,11 +79,11 @@ TEST_F(CopyTest, TargetHeldOpenByAnotherProgramKeepsItsContent) {
 }
 
 TEST_F(CopyTest, TargetAlreadyInStepIsLeftAloneEvenWhileHeldOpen) {
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
   CloseHandle(held);
   EXPECT_TRUE(copied) << copied.reason;
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");

@@ -89,10 +89,14 @@ TEST_F(HousekeepingTest, ValueWithoutTrailingSeparatorNeverTouchesItsNeighbours)
   EXPECT_EQ(window.status, "ok");
 }
 
-TEST_F(HousekeepingTest, EmptySettingsFallBackTwice) {
-  tree.Write("app/kavelin.ini", "");
+TEST_F(HousekeepingTest, EmptyDirectoryLinesFallBackTwice) {
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[6] = settings[7] = "";
+  WriteSettings(settings);
   ASSERT_TRUE(Run());
   EXPECT_EQ(boxes.prompts.size(), 2u);
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
   EXPECT_TRUE(std::filesystem::is_directory(tree.Path("fallback/plot")));
   EXPECT_TRUE(std::filesystem::is_directory(tree.Path("fallback/trail")));
 }

@@ -58,7 +58,7 @@ TEST_F(DriveCFallback, MissingWorkingDirectoriesAreMadeOnDriveC) {
   std::filesystem::remove_all(tree.Path("work"));
   window = testing::RecordingWindow();
   RunContext context{fs, window, boxes, tree.Path("app"), SystemFallbackDirectories()};
-  ASSERT_TRUE(RunUpdate(context));
+  ASSERT_EQ(RunUpdate(context), RunStatus::kDoneWithTrouble);  // two fallbacks
   EXPECT_EQ(boxes.prompts, (std::vector<std::string>{"Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !",
                                                     "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !"}));
   EXPECT_TRUE(DirExists(*probe, "C:\\plot"));

@@ -35,26 +35,62 @@ TEST_F(UpdateRunTest, TypicalStartWritesSupAndUpdatesTheNewerPro) {
   EXPECT_EQ(tree.WriteTime("local/text/config.sup"), "2026-12-01 10:00:00");
 }
 
-TEST_F(UpdateRunTest, FirstStartWithoutSettingsFile) {
-  ASSERT_TRUE(Run());
+TEST_F(UpdateRunTest, FirstStartWithoutSettingsFileCreatesItAndStops) {
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(status, RunStatus::kStopped);
   EXPECT_TRUE(tree.Exists("app/kavelin.ini"));
   EXPECT_EQ(tree.Read("app/kavelin.ini"), "");
-  const std::string noFile = "Fehler beim Schreiben von \"\": Datei oder Verzeichnis nicht gefunden";
-  EXPECT_EQ(window.log, (Lines{"Datei config.sup auf Server nicht vorhanden ",
-                               "Datei config.pro auf Server nicht vorhanden ",
-                               "Datei config.pro(home) auf Server nicht vorhanden ",
-                               "Datei config.pro wird angelegt ", noFile,
-                               "Datei config.pro(home) wird angelegt ", noFile,
-                               "config.sup schreiben...", noFile,
-                               "config.pro:", "nicht verfügbar  nicht verfügbar",
-                               "config.pro (3d\\home):", "nicht verfügbar  nicht verfügbar", "ok."}));
-  const std::string fallback = tree.Path("fallback/");
-  EXPECT_EQ(boxes.prompts, (Lines{"Plot-Verzeichnis " + fallback + "plot -> config.pro muß angepaßt werden !",
-                                  "Trail-Verzeichnis " + fallback + "trail -> config.pro muß angepaßt werden !"}));
-  EXPECT_EQ(boxes.styles, (std::vector<int>{kStyleExclamation, kStyleExclamation}));
-  EXPECT_TRUE(tree.Exists("fallback/plot"));
-  EXPECT_TRUE(tree.Exists("fallback/trail"));
+  const std::string text = "Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
+                           " wurde leer angelegt; sie braucht ihre acht Zeilen (siehe INFO).";
+  EXPECT_EQ(window.log, (Lines{text, "Abbruch: es wurde nichts kopiert."}));
+  EXPECT_EQ(boxes.prompts, Lines{text});
+  EXPECT_EQ(fs.Count(FileOp::Copy), 0);
+  EXPECT_FALSE(tree.Exists("fallback/plot"));
+  EXPECT_NE(window.status, "ok");
 }
+
+struct GapCase {
+  const char* name;
+  std::string content;  // lines 1 to 6 stand for the standard settings' lines
+  std::string told;
+};
+// Tests are listed by the case name, not a dump of its bytes.
+void PrintTo(const GapCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsGapTest : public testing::RunFixture, public ::testing::WithParamInterface<GapCase> {};
+
+// A line too few would shift every value after it (config.sup written over
+// the config.pro): nothing is touched until the file names all six files.
+TEST_P(SettingsGapTest, StopsBeforeAnyCopyAndNamesTheLines) {
+  LayTypicalTree();
+  const Lines standard = StandardSettings();
+  std::string content = GetParam().content;
+  for (int n = 1; n <= 8; ++n) {
+    const std::string mark = "<" + std::to_string(n) + ">";
+    for (std::size_t at; (at = content.find(mark)) != std::string::npos;) content.replace(at, 3, standard[n - 1]);
+  }
+  tree.Write("app/kavelin.ini", content);
+  const auto before = tree.Read("local/text/config.pro") + tree.Read("local/text/config.sup");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(status, RunStatus::kStopped);
+  const std::string text = "Die Einstellungsdatei " + tree.Path("app/kavelin.ini") + " ist unvollständig: " +
+                           GetParam().told + " Sie braucht acht Zeilen (siehe INFO).";
+  EXPECT_EQ(window.log, (Lines{text, "Abbruch: es wurde nichts kopiert."}));
+  EXPECT_EQ(boxes.prompts, Lines{text});
+  EXPECT_EQ(transcript.lines, (Lines{text, "Abbruch: es wurde nichts kopiert.", text}));
+  EXPECT_EQ(fs.Count(FileOp::Copy), 0);
+  EXPECT_EQ(tree.Read("local/text/config.pro") + tree.Read("local/text/config.sup"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, SettingsGapTest,
+    ::testing::Values(
+        GapCase{"SevenLines", "<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n<7>\r\n<8>\r\n", "Zeile 8 fehlt."},
+        GapCase{"EmptyFile", "", "Zeilen 1, 2, 3, 4, 5, 6, 7 und 8 fehlen."},
+        GapCase{"EmptyPathLines", "<1>\r\n\r\n<3>\r\n<4>\r\n\r\n<6>\r\n<7>\r\n<8>\r\n",
+                "Zeilen 2 und 5 sind leer."},
+        GapCase{"BothKinds", "\r\n<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n", "Zeilen 7 und 8 fehlen; Zeile 1 ist leer."}),
+    [](const ::testing::TestParamInfo<GapCase>& info) { return info.param.name; });
 
 TEST_F(UpdateRunTest, MissingLocalProIsCreatedAndThenFoundEqual) {
   LayTypicalTree();

@@ -15,9 +15,15 @@ struct Outcome {
   bool ok = true;
   std::string reason;
   bool notFound = false;  // the failure was that the path does not exist
+  bool atSource = false;  // a copy failed reading its source, not writing its target
 
   static Outcome Ok() { return {}; }
   static Outcome Failed(std::string why, bool missing = false) { return {false, std::move(why), missing}; }
+  // The same failure, put down to the source of a copy.
+  Outcome AtSource() && {
+    atSource = true;
+    return std::move(*this);
+  }
   explicit operator bool() const { return ok; }
 };
 
@@ -53,9 +59,11 @@ class FileSystem {
   // is missing) is an answer; a failure means the system could not tell.
   virtual Outcome Inspect(const std::string& path, PathFacts* facts) = 0;
   // Copies content and last-write time. The target is replaced in one step or
-  // not at all; with failIfExists an existing target is never touched.
-  virtual Outcome CopyFile(const std::string& existing, const std::string& target,
-                           bool failIfExists) = 0;
+  // not at all; with failIfExists an existing target is never touched. With
+  // keepBackup a target that differs is first kept as "<target>.bak" (one
+  // generation); when that fails, nothing is replaced.
+  virtual Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                           bool keepBackup) = 0;
   // Last-write time of a plain file, read through the file opened for
   // reading: a file that cannot be opened has none.
   virtual Outcome ReadLastWriteTime(const std::string& path, FileTime* written) = 0;

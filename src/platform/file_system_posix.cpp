@@ -62,9 +62,9 @@ class PosixFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  Outcome CopyFile(const std::string& existing, const std::string& target,
-                   bool failIfExists) override {
-    return SafeCopy(existing, target, failIfExists);
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                   bool keepBackup) override {
+    return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override {

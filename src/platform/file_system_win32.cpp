@@ -59,8 +59,9 @@ class WindowsFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists) override {
-    return SafeCopy(existing, target, failIfExists);
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                   bool keepBackup) override {
+    return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override {

@@ -7,7 +7,9 @@
 // A target that already has the source's bytes and time is left as it is:
 // most starts find config.sup unchanged, and a rewrite would cost a flush to
 // disk for nothing. With `failIfExists` an existing target is never
-// replaced. On failure the target is as it was and no temporary file is left.
+// replaced. With `keepBackup` a target that differs is first copied the same
+// way to "<target>.bak". On failure the target is as it was and no temporary
+// file is left; a failure reading the source says so (Outcome::atSource).
 //
 // Temporary copies carry the prefix and suffix below, so that no listing
 // counts them and a later copy can tell them from real files. A copy in
@@ -23,7 +25,8 @@ namespace kavelin {
 
 inline constexpr char kTemporaryPrefix[] = ".kavelin-";
 inline constexpr char kTemporarySuffix[] = ".tmp";
+inline constexpr char kBackupSuffix[] = ".bak";
 
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists);
+Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup);
 
 }  // namespace kavelin

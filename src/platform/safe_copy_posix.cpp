@@ -56,8 +56,9 @@ Outcome CopyContent(int in, int out) {
     if (moved == 0) return Outcome::Ok();
     if (moved > 0) continue;
     if (errno == EINTR) continue;
-    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-    return PosixFailure();
+    // Where the kernel cannot, or fails, plain reads and writes go on from
+    // where it stopped, and say which side fails.
+    break;
   }
   std::vector<char> chunk(1 << 16);
   char* buffer = chunk.data();
@@ -67,7 +68,7 @@ Outcome CopyContent(int in, int out) {
     if (got == 0) return Outcome::Ok();
     if (got < 0) {
       if (errno == EINTR) continue;
-      return PosixFailure();
+      return PosixFailure().AtSource();
     }
     for (ssize_t done = 0; done < got;) {
       ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
@@ -123,23 +124,33 @@ bool AlreadyInStep(int in, const struct stat& source, int fd) {
 
 }  // namespace
 
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists) {
+Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {
   struct stat st;
   if (failIfExists && lstat(target.c_str(), &st) == 0) return PosixFailure(EEXIST);
   int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return PosixFailure();
+  if (in < 0) return PosixFailure().AtSource();
   int error = fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   if (error) {
     close(in);
-    return PosixFailure(error);
+    return PosixFailure(error).AtSource();
   }
   if (int previous = failIfExists ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
       previous >= 0) {
     const bool inStep = AlreadyInStep(in, st, previous);
+    struct stat old;
+    const bool plain = fstat(previous, &old) == 0 && S_ISREG(old.st_mode);
     close(previous);
     if (inStep) {
       close(in);
       return Outcome::Ok();
+    }
+    // The old file is kept whole beside the target before it goes; without
+    // its backup it is not replaced.
+    if (keepBackup && plain) {
+      if (Outcome backup = SafeCopy(target, target + kBackupSuffix, false, false); !backup) {
+        close(in);
+        return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + backup.reason);
+      }
     }
   }
   std::string dir = ParentOf(target);

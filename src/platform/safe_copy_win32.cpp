@@ -66,7 +66,7 @@ Outcome CopyContent(HANDLE in, HANDLE out) {
   std::vector<char> buffer(kChunk);
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(in, buffer.data(), kChunk, &got, nullptr)) return Failure();
+    if (!ReadFile(in, buffer.data(), kChunk, &got, nullptr)) return Failure().AtSource();
     if (got == 0) return Outcome::Ok();
     for (DWORD done = 0; done < got;) {
       DWORD put = 0;
@@ -135,7 +135,7 @@ bool AlreadyInStep(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const st
 
 }  // namespace
 
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists) {
+Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {
   std::optional<std::wstring> from = SystemPath(existing), to = SystemPath(target);
   if (!from || !to) return NotText();
   const DWORD targetAttributes = GetFileAttributesW(to->c_str());
@@ -146,10 +146,20 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
     return Failure(ERROR_ACCESS_DENIED);
   }
   Handle in;
-  if (Outcome opened = OpenPlainFile(*from, FILE_FLAG_SEQUENTIAL_SCAN, &in); !opened) return opened;
+  if (Outcome opened = OpenPlainFile(*from, FILE_FLAG_SEQUENTIAL_SCAN, &in); !opened) {
+    return std::move(opened).AtSource();
+  }
   BY_HANDLE_FILE_INFORMATION source;
-  if (!GetFileInformationByHandle(in.Get(), &source)) return Failure();
+  if (!GetFileInformationByHandle(in.Get(), &source)) return Failure().AtSource();
   if (targetAttributes != INVALID_FILE_ATTRIBUTES && AlreadyInStep(in.Get(), source, *to)) return Outcome::Ok();
+  // The old file is kept whole beside the target before it goes; without its
+  // backup it is not replaced.
+  if (keepBackup && targetAttributes != INVALID_FILE_ATTRIBUTES &&
+      !(targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    if (Outcome backup = SafeCopy(target, target + kBackupSuffix, false, false); !backup) {
+      return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + backup.reason);
+    }
+  }
 
   const std::wstring folder = FolderPrefix(*to);
   RemoveAbandonedTemporaries(folder);

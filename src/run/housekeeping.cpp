@@ -25,16 +25,17 @@ WorkingDirectoryRow TrailRow(const std::string& fallback) {
 
 namespace {
 
-void Warn(const RunContext& context, const std::string& text) {
-  context.window.AddLogLine(text);
-  context.window.ListDown();
-  context.boxes.MsgBox(text, kStyleExclamation);
+// A failure of the housekeeping: in the log and in a box.
+void Report(RunLog& log, const std::string& text) {
+  log.Trouble(text);
+  log.Down();
+  log.Ask(text, kStyleExclamation);
 }
 
-void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir,
-                  const std::vector<std::string>& names, const RunContext& context) {
-  context.window.AddLogLine(row.deleteLine);
-  std::size_t failures = 0;
+void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir, const std::vector<std::string>& names,
+                  const RunContext& context, RunLog& log) {
+  log.Line(row.deleteLine);
+  std::size_t failures = 0, deleted = 0;
   for (const std::string& name : names) {
     // The separator is added when the configured value lacks it, so that a
     // name never lands beside the directory instead of in it.
@@ -42,42 +43,45 @@ void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir,
     context.window.SetStatus(path);
     // A file that went since the listing is skipped. Asking the delete itself
     // rather than probing first spares a path lookup in a crowded directory.
-    if (Outcome deleted = context.fs.DeleteFile(path); !deleted && !deleted.notFound) {
+    if (Outcome removed = context.fs.DeleteFile(path); removed) {
+      ++deleted;
+    } else if (!removed.notFound) {
       ++failures;
-      context.window.AddLogLine("Datei " + path + " kann nicht gelöscht werden: " + deleted.reason);
+      log.Trouble("Datei " + path + " kann nicht gelöscht werden: " + removed.reason);
     }
   }
+  log.Note(deleted == 1 ? std::string("1 Datei gelöscht.") : std::to_string(deleted) + " Dateien gelöscht.");
   if (failures == 0) return;
-  context.window.ListDown();
-  context.boxes.MsgBox(failures == 1 ? std::string("1 Datei konnte nicht gelöscht werden.")
-                                     : std::to_string(failures) + " Dateien konnten nicht gelöscht werden.",
-                       kStyleExclamation);
+  log.Down();
+  log.Warn(failures == 1 ? std::string("1 Datei konnte nicht gelöscht werden.")
+                         : std::to_string(failures) + " Dateien konnten nicht gelöscht werden.");
 }
 
 }  // namespace
 
-void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context) {
+void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context, RunLog& log) {
   FileSystem& fs = context.fs;
   if (!DirExists(fs, dir)) {
     dir = row.fallback;
-    context.boxes.MsgBox(row.Warning(), kStyleExclamation);
+    log.Warn(row.Warning());
     // Only a fallback is ever created; a configured directory never is.
     if (!DirExists(fs, dir)) {
       if (Outcome made = fs.MakeDirectory(dir); !made) {
-        Warn(context, "Das Verzeichnis " + dir + " kann nicht angelegt werden: " + made.reason);
+        Report(log, "Das Verzeichnis " + dir + " kann nicht angelegt werden: " + made.reason);
         return;
       }
     }
   }
   std::vector<std::string> names;
   if (Outcome listed = fs.ListPlainFiles(dir, &names); !listed) {
-    Warn(context, "Das Verzeichnis " + dir + " kann nicht gelesen werden: " + listed.reason);
+    Report(log, "Das Verzeichnis " + dir + " kann nicht gelesen werden: " + listed.reason);
     return;
   }
   context.window.ShowListing(names);
   if (names.size() <= kFileLimit) return;
-  if (context.boxes.MsgBox(row.question, kStyleYesNo) != kAnswerYes) return;
-  DeleteListed(row, dir, names, context);
+  // Nein is an answer, not a failure.
+  if (log.Ask(row.question, kStyleYesNo) != kAnswerYes) return;
+  DeleteListed(row, dir, names, context, log);
 }
 
 }  // namespace kavelin

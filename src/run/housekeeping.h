@@ -3,6 +3,7 @@
 #include <string>
 
 #include "run/run_context.h"
+#include "run/run_log.h"
 
 namespace kavelin {
 
@@ -25,6 +26,6 @@ constexpr std::size_t kFileLimit = 100;
 
 // Makes sure the working directory exists (falling back with a warning) and
 // offers to delete its files when it holds more than kFileLimit of them.
-void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context);
+void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context, RunLog& log);
 
 }  // namespace kavelin

@@ -6,6 +6,7 @@
 #include "run/fallback_directories.h"
 #include "run/message_boxes.h"
 #include "run/run_window.h"
+#include "run/transcript.h"
 
 namespace kavelin {
 
@@ -16,6 +17,7 @@ struct RunContext {
   MessageBoxes& boxes;
   std::string applicationDirectory;
   FallbackDirectories fallbacks;
+  Transcript* transcript = nullptr;  // standard output and the log file, when there are any
 };
 
 }  // namespace kavelin

@@ -3,121 +3,137 @@
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
 #include "run/housekeeping.h"
+#include "run/run_log.h"
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 
 namespace kavelin {
 namespace {
 
-class Log {
- public:
-  explicit Log(RunWindow& window) : window_(window) {}
-  void operator()(const std::string& text) { window_.AddLogLine(text); }
-  void Down() { window_.ListDown(); }
-
- private:
-  RunWindow& window_;
-};
-
-void ReportCopyFailure(Log& log, const std::string& target, const Outcome& copied) {
-  if (!copied) log("Fehler beim Schreiben von \"" + target + "\": " + copied.reason);
+// Says which side of a copy failed: a server that cannot be reached is a
+// read failure on the server's file, never a write error on the local disk.
+void ReportCopyFailure(RunLog& log, const std::string& from, const std::string& to, const Outcome& copied) {
+  if (copied) return;
+  if (copied.atSource) {
+    log.Trouble("Fehler beim Lesen von \"" + from + "\": " + copied.reason);
+  } else {
+    log.Trouble("Fehler beim Schreiben von \"" + to + "\": " + copied.reason);
+  }
 }
 
-// Logs `line` before the copy, and a failure of the copy after it.
-void LogThenCopy(FileSystem& fs, Log& log, const std::string& line, const std::string& from,
-                 const std::string& to, bool failIfExists) {
-  log(line);
-  ReportCopyFailure(log, to, fs.CopyFile(from, to, failIfExists));
+// Creates a missing local file: logs `line` before the copy, a failure after it.
+void LogThenCreate(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
+                   const std::string& to) {
+  log.Line(line);
+  ReportCopyFailure(log, from, to, context.fs.CopyFile(from, to, true, false));
 }
 
-// Copies, then logs `line` and a failure of the copy.
-void CopyThenLog(FileSystem& fs, Log& log, const std::string& line, const std::string& from,
-                 const std::string& to, bool failIfExists) {
-  Outcome copied = fs.CopyFile(from, to, failIfExists);
-  log(line);
-  ReportCopyFailure(log, to, copied);
+// Replaces a local file, keeping the old one as its backup; then logs `line`
+// and a failure of the copy.
+void ReplaceThenLog(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
+                    const std::string& to) {
+  Outcome copied = context.fs.CopyFile(from, to, false, true);
+  log.Line(line);
+  ReportCopyFailure(log, from, to, copied);
 }
 
 // Replaces the local file of a pair when the server's copy was written later.
 // A pair with a side that cannot be read is not compared at all.
-void RefreshPair(const RunContext& context, Log& log, const std::string& title, const std::string& server,
+void RefreshPair(const RunContext& context, RunLog& log, const std::string& title, const std::string& server,
                  const std::string& local, const std::string& updatedLine) {
   const FileTimes times = ShowFileTimes(context.fs, server, local);
   const std::string serverStamp = StampText(times.server), localStamp = StampText(times.local);
   context.window.ShowStamps(serverStamp, localStamp);
-  log(title);
-  log(serverStamp + "  " + localStamp);
-  if (times.ServerIsNewer()) {
-    CopyThenLog(context.fs, log, updatedLine, server, local, false);
-  }
+  log.Line(title);
+  log.Line(serverStamp + "  " + localStamp);
+  if (times.ServerIsNewer()) ReplaceThenLog(context, log, updatedLine, server, local);
   log.Down();
 }
 
-bool StopForSettings(const RunContext& context, Log& log, const std::string& text) {
-  log(text);
-  log("Abbruch: es wurde nichts kopiert.");
+RunStatus StopForSettings(RunLog& log, const std::string& text) {
+  log.Line(text);
+  log.Line("Abbruch: es wurde nichts kopiert.");
   log.Down();
-  context.boxes.MsgBox(text, kStyleExclamation);
-  return false;
+  log.Ask(text, kStyleExclamation);
+  log.Flush();
+  return RunStatus::kStopped;
+}
+
+// Reports a server file that is not there, with its path, so that a typo in
+// kavelin.ini can be found.
+void CheckServerFile(const RunContext& context, RunLog& log, const std::string& path, const std::string& line) {
+  if (FileExists(context.fs, path)) return;
+  log.Trouble(line);
+  log.Line(path);
 }
 
 }  // namespace
 
-bool RunUpdate(const RunContext& context) {
+RunStatus RunUpdate(const RunContext& context) {
   FileSystem& fs = context.fs;
   RunWindow& window = context.window;
-  Log log(window);
+  RunLog log(context);
 
   window.SetProgressWidth(10);
   window.ShowModeless();
 
   const std::string settingsPath = SettingsPath(context.applicationDirectory);
+  bool created = false;
   if (!FileExists(fs, settingsPath)) {
-    if (Outcome created = fs.CreateEmptyFile(settingsPath); !created) {
-      return StopForSettings(context, log,
-                             "Die Einstellungsdatei " + settingsPath +
-                                 " kann nicht angelegt werden: " + created.reason);
+    if (Outcome made = fs.CreateEmptyFile(settingsPath); !made) {
+      return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " kann nicht angelegt werden: " +
+                                      made.reason);
     }
+    created = true;
   }
   Settings settings;
+  SettingsGaps gaps;
   try {
-    settings = ReadSettings(settingsPath, fs);
+    settings = ReadSettings(settingsPath, fs, &gaps);
   } catch (const SettingsError& error) {
-    return StopForSettings(context, log,
-                           "Die Einstellungsdatei " + error.Path() +
-                               " kann nicht gelesen werden: " + error.Reason());
+    return StopForSettings(log,
+                           "Die Einstellungsdatei " + error.Path() + " kann nicht gelesen werden: " + error.Reason());
+  }
+  // A line too few would shift every value after it: config.sup written over
+  // a config.pro. Nothing is touched until all six files are named.
+  if (created && gaps.missing.size() == 8) {
+    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath +
+                                    " wurde leer angelegt; sie braucht ihre acht Zeilen (siehe INFO).");
+  }
+  if (gaps.Any()) {
+    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " ist unvollständig: " + gaps.Describe() +
+                                    " Sie braucht acht Zeilen (siehe INFO).");
   }
 
-  if (!FileExists(fs, settings.serverSup)) log("Datei config.sup auf Server nicht vorhanden ");
-  if (!FileExists(fs, settings.serverPro)) log("Datei config.pro auf Server nicht vorhanden ");
-  if (!FileExists(fs, settings.serverHome)) log("Datei config.pro(home) auf Server nicht vorhanden ");
+  CheckServerFile(context, log, settings.serverSup, "Datei config.sup auf Server nicht vorhanden ");
+  CheckServerFile(context, log, settings.serverPro, "Datei config.pro auf Server nicht vorhanden ");
+  CheckServerFile(context, log, settings.serverHome, "Datei config.pro(home) auf Server nicht vorhanden ");
   log.Down();
 
   if (!FileExists(fs, settings.localPro)) {
-    LogThenCopy(fs, log, "Datei config.pro wird angelegt ", settings.serverPro, settings.localPro, true);
+    LogThenCreate(context, log, "Datei config.pro wird angelegt ", settings.serverPro, settings.localPro);
   }
   if (!FileExists(fs, settings.localHome)) {
-    LogThenCopy(fs, log, "Datei config.pro(home) wird angelegt ", settings.serverHome, settings.localHome,
-                true);
+    LogThenCreate(context, log, "Datei config.pro(home) wird angelegt ", settings.serverHome, settings.localHome);
   }
   log.Down();
 
-  CopyThenLog(fs, log, "config.sup schreiben...", settings.serverSup, settings.localSup, false);
+  ReplaceThenLog(context, log, "config.sup schreiben...", settings.serverSup, settings.localSup);
   log.Down();
 
-  RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro,
-              "config.pro wird aktualisiert...");
+  RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro, "config.pro wird aktualisiert...");
   RefreshPair(context, log, "config.pro (3d\\home):", settings.serverHome, settings.localHome,
               "config.pro(home) wird aktualisiert...");
 
-  KeepWorkingDirectory(PlotRow(context.fallbacks.plot), settings.plotDir, context);
-  KeepWorkingDirectory(TrailRow(context.fallbacks.trail), settings.trailDir, context);
+  KeepWorkingDirectory(PlotRow(context.fallbacks.plot), settings.plotDir, context, log);
+  KeepWorkingDirectory(TrailRow(context.fallbacks.trail), settings.trailDir, context, log);
 
   window.StartTimers(1700, 15);
   window.SetStatus("ok");
-  log("ok.");
+  log.Line("ok.");
   log.Down();
-  return true;
+  log.Flush();
+  return log.Troubled() ? RunStatus::kDoneWithTrouble : RunStatus::kDone;
 }
 
 }  // namespace kavelin

@@ -1,6 +1,7 @@
 #include "settings/readfile.h"
 
 #include <memory>
+#include <optional>
 
 #include "settings/settings_text.h"
 
@@ -12,7 +13,8 @@ constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 // Splits the bytes of a file into lines and keeps only the wanted one.
 class LineFinder {
  public:
-  explicit LineFinder(std::int64_t wanted) : wanted_(wanted) {}
+  // `utf8` says the bytes are UTF-8 already (decoded from UTF-16), mark or not.
+  explicit LineFinder(std::int64_t wanted, bool utf8 = false) : wanted_(wanted), marked_(utf8) {}
 
   // False once the wanted line is complete.
   bool Feed(char c) {
@@ -34,11 +36,12 @@ class LineFinder {
     return true;
   }
 
-  // The wanted line once the input has ended or Feed said it is complete.
-  std::string Result(bool complete) {
+  // The wanted line once the input has ended or Feed said it is complete;
+  // empty when the file has fewer lines.
+  std::optional<std::string> Result(bool complete) {
     if (!complete) {
       if (markMatched_ < sizeof kByteOrderMark) EndOfMark();
-      if (!lineOpen_ || counter_ + 1 != wanted_) return {};
+      if (!lineOpen_ || counter_ + 1 != wanted_) return std::nullopt;
     }
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();
     return SettingsLineAsUtf8(std::move(line_), marked_);
@@ -65,25 +68,101 @@ class LineFinder {
   std::string line_;
 };
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// UTF-16 text (after its mark) as UTF-8; a broken surrogate becomes U+FFFD.
+std::string Utf8FromUtf16(const std::string& bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+class SettingsInput {
+ public:
+  SettingsInput(const std::string& path, FileSystem& fs) : path_(path) {
+    if (Outcome opened = fs.OpenForInput(path, &file_); !opened) throw SettingsError(path, opened.reason);
+  }
+
+  // Up to `size` bytes; 0 at the end of the file.
+  std::size_t Read(char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    if (Outcome read = file_->Read(buffer, size, &got); !read) throw SettingsError(path_, read.reason);
+    return got;
+  }
+
+ private:
+  const std::string& path_;
+  std::unique_ptr<InputFile> file_;
+};
+
 }  // namespace
 
-std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
-  std::unique_ptr<InputFile> file;
-  if (Outcome opened = fs.OpenForInput(path, &file); !opened) {
-    throw SettingsError(path, opened.reason);
+std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs) {
+  SettingsInput input(path, fs);
+  char buffer[4096];
+  // The first two bytes tell UTF-16 (Notepad's "Unicode", with its mark) from
+  // the byte-wise encodings.
+  std::size_t head = 0;
+  while (head < 2) {
+    const std::size_t got = input.Read(buffer + head, 2 - head);
+    if (got == 0) break;
+    head += got;
+  }
+  const auto first = static_cast<unsigned char>(buffer[0]), second = static_cast<unsigned char>(buffer[1]);
+  if (head == 2 && ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))) {
+    std::string bytes;
+    for (std::size_t got; (got = input.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    const std::string text = Utf8FromUtf16(bytes, first == 0xFE);
+    LineFinder finder(n, true);
+    for (char c : text) {
+      if (!finder.Feed(c)) return finder.Result(true);
+    }
+    return finder.Result(false);
   }
   LineFinder finder(n);
-  char buffer[4096];
+  std::size_t got = head;
   for (;;) {
-    std::size_t got = 0;
-    if (Outcome read = file->Read(buffer, sizeof buffer, &got); !read) {
-      throw SettingsError(path, read.reason);
-    }
     if (got == 0) return finder.Result(false);
     for (std::size_t i = 0; i < got; ++i) {
       if (!finder.Feed(buffer[i])) return finder.Result(true);
     }
+    got = input.Read(buffer, sizeof buffer);
   }
+}
+
+std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
+  return ReadLineIfPresent(n, path, fs).value_or(std::string());
 }
 
 }  // namespace kavelin

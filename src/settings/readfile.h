@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,8 +24,12 @@ class SettingsError : public std::runtime_error {
 
 // Line `n` (counted from 1) of the text file at `path`, without its line end,
 // or the empty text when the file has fewer lines. CR LF and a lone LF end a
-// line; a UTF-8 byte-order mark at the very start is not part of line 1.
-// Opens the file anew at every call. Throws SettingsError when it cannot be read.
+// line; a UTF-8 byte-order mark at the very start is not part of line 1, and
+// a file with a UTF-16 mark is read as UTF-16. Opens the file anew at every
+// call. Throws SettingsError when it cannot be read.
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs);
+
+// The same, but empty when the file has fewer than `n` lines.
+std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs);
 
 }  // namespace kavelin

@@ -11,9 +11,46 @@ std::string SettingsPath(const std::string& applicationDirectory) {
   return JoinPath(applicationDirectory, "kavelin.ini");
 }
 
-Settings ReadSettings(const std::string& path, FileSystem& fs) {
+namespace {
+
+// "7", "7 und 8", "2, 5 und 6".
+std::string Enumerate(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += i + 1 == numbers.size() ? " und " : ", ";
+    text += std::to_string(numbers[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SettingsGaps::Describe() const {
+  std::string text;
+  if (!missing.empty()) {
+    text += (missing.size() == 1 ? "Zeile " : "Zeilen ") + Enumerate(missing) +
+            (missing.size() == 1 ? " fehlt" : " fehlen");
+  }
+  if (!empty.empty()) {
+    if (!text.empty()) text += "; ";
+    text += (empty.size() == 1 ? "Zeile " : "Zeilen ") + Enumerate(empty) + (empty.size() == 1 ? " ist" : " sind") +
+            " leer";
+  }
+  return text + ".";
+}
+
+Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps) {
+  *gaps = SettingsGaps{};
   // One line at a time, each read anew from the top, as the program always has.
-  auto line = [&](std::int32_t n) { return ReadNthLine(n, path, fs); };
+  auto line = [&](std::int32_t n) {
+    std::optional<std::string> value = ReadLineIfPresent(n, path, fs);
+    if (!value) {
+      gaps->missing.push_back(n);
+    } else if (value->empty() && n <= 6) {
+      gaps->empty.push_back(n);
+    }
+    return value.value_or(std::string());
+  };
   Settings settings;
   settings.serverSup = line(1);
   settings.serverPro = line(2);

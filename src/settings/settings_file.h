@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -21,8 +22,21 @@ struct Settings {
 // The settings file lies beside the program: kavelin.ini.
 std::string SettingsPath(const std::string& applicationDirectory);
 
+// What keeps a settings file from being used: lines after the last one, and
+// empty lines among the six that name files. Lines 7 and 8 may be empty; the
+// fallback directories serve then.
+struct SettingsGaps {
+  std::vector<int> missing;
+  std::vector<int> empty;
+
+  bool Any() const { return !missing.empty() || !empty.empty(); }
+  // The message that names them: "Zeile 7 und 8 fehlen; Zeile 2 ist leer."
+  std::string Describe() const;
+};
+
 // Reads the eight lines of the settings file, each as written; a missing line
-// is the empty text. Throws SettingsError when the file cannot be read.
-Settings ReadSettings(const std::string& path, FileSystem& fs);
+// is the empty text and is noted in `gaps`. Throws SettingsError when the
+// file cannot be read.
+Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps);
 
 }  // namespace kavelin

@@ -20,12 +20,12 @@ constexpr float kProgressStep = 53;
 Form1::Form1(const Form1Setup& setup, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::Form1>()),
-      ownBoxes_(setup.boxes ? nullptr : std::make_unique<QtMessageBoxes>(this, [this] { FlushEcho(); })),
+      ownBoxes_(setup.boxes ? nullptr : std::make_unique<QtMessageBoxes>(this)),
       fs_(setup.fs),
       boxes_(setup.boxes ? *setup.boxes : *ownBoxes_),
       applicationDirectory_(setup.applicationDirectory),
       fallbacks_(setup.fallbacks),
-      echo_(setup.echo) {
+      transcript_(setup.transcript) {
   ui_->setupUi(this);
   setWindowIcon(ProgramIcon());
   ui_->Image1->setPixmap(Picture("main"));
@@ -39,15 +39,9 @@ Form1::Form1(const Form1Setup& setup, QWidget* parent)
 
 Form1::~Form1() = default;
 
-bool Form1::Load() {
-  kavelin::RunContext context{fs_, *this, boxes_, applicationDirectory_, fallbacks_};
-  const bool done = kavelin::RunUpdate(context);
-  FlushEcho();
-  return done;
-}
-
-void Form1::FlushEcho() {
-  if (echo_) echo_->flush();
+kavelin::RunStatus Form1::Load() {
+  kavelin::RunContext context{fs_, *this, boxes_, applicationDirectory_, fallbacks_, transcript_};
+  return kavelin::RunUpdate(context);
 }
 
 void Form1::SetProgressWidth(float twips) {
@@ -63,10 +57,6 @@ void Form1::ShowModeless() {
 
 void Form1::AddLogLine(const std::string& text) {
   ui_->List1->addItem(QString::fromStdString(text));
-  // The echo gets the lines together, at the end of the run and before each
-  // message box, rather than one write each: a program reading them is woken
-  // once instead of for every line, and no line waits unseen behind a box.
-  if (echo_) *echo_ << text << '\n';
 }
 
 void Form1::ListDown() {

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
-#include <ostream>
 
 #include "run/run_context.h"
+#include "run/run_status.h"
 #include "run/run_window.h"
 #include "windows/frm_about.h"
 
@@ -21,7 +21,7 @@ struct Form1Setup {
   kavelin::MessageBoxes* boxes = nullptr;  // the window's own QMessageBoxes when null
   std::string applicationDirectory;
   kavelin::FallbackDirectories fallbacks;
-  std::ostream* echo = nullptr;  // every log line is also written here
+  kavelin::Transcript* transcript = nullptr;  // standard output and the log file
 };
 
 // The main window: the log of the update run, the progress bar, INFO, STOP and EXIT.
@@ -32,8 +32,8 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   explicit Form1(const Form1Setup& setup, QWidget* parent = nullptr);
   ~Form1() override;
 
-  // The update run; shows the window first. False when the settings could not be read.
-  bool Load();
+  // The update run; shows the window first. Its status is the program's exit status.
+  kavelin::RunStatus Load();
 
   // kavelin::RunWindow
   void SetProgressWidth(float twips) override;
@@ -67,7 +67,6 @@ class Form1 : public QWidget, public kavelin::RunWindow {
 
  private:
   void BringLogDown();
-  void FlushEcho();
 
   std::unique_ptr<Ui::Form1> ui_;
   std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
@@ -75,7 +74,7 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   kavelin::MessageBoxes& boxes_;
   std::string applicationDirectory_;
   kavelin::FallbackDirectories fallbacks_;
-  std::ostream* echo_;
+  kavelin::Transcript* transcript_;
   QTimer timer1_;
   QTimer timer2_;
   float label5Width_ = 0;

@@ -1,17 +1,64 @@
 #include <QApplication>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
+#include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "run/command_line.h"
+#include "run/transcript.h"
 #include "windows/form1.h"
 #include "windows/unshaped_text.h"
 
+namespace {
+
+// The first line of a start in the log file: when, who, where.
+std::string StartLine() {
+  char when[64] = "?";
+  const std::time_t now = std::time(nullptr);
+  if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
+  return "--- " + kavelin::VersionText() + ", " + when + ", Benutzer " + kavelin::UserName() + " auf " +
+         kavelin::MachineName() + " ---";
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  const kavelin::CommandLine commandLine =
+      kavelin::ParseCommandLine(kavelin::ProgramArguments(argc, argv), kavelin::AcceptsSlashOptions());
+  switch (commandLine.action) {
+    case kavelin::CommandLine::Action::kHelp: kavelin::ShowConsoleText(kavelin::HelpText(), false); return 0;
+    case kavelin::CommandLine::Action::kVersion: kavelin::ShowConsoleText(kavelin::VersionText(), false); return 0;
+    case kavelin::CommandLine::Action::kRefused:
+      kavelin::ShowConsoleText(commandLine.refusal, true);
+      return static_cast<int>(kavelin::RunStatus::kUsage);
+    case kavelin::CommandLine::Action::kRun: break;
+  }
+
   QApplication app(argc, argv);
   PreferUnshapedText();
+  kavelin::StreamTranscript transcript({&std::cout});
+  std::ofstream logFile;
+  if (!commandLine.logFile.empty()) {
+    const std::filesystem::path path(std::u8string(commandLine.logFile.begin(), commandLine.logFile.end()));
+    logFile.open(path, std::ios::app);
+    if (logFile) {
+      logFile << StartLine() << '\n';
+      transcript.Add(&logFile);
+    } else {
+      // The run goes on; the administrator learns of it where the output goes.
+      const std::string problem = "Die Protokolldatei " + commandLine.logFile + " kann nicht geöffnet werden.";
+      std::cerr << problem << std::endl;
+      transcript.Line(problem);
+    }
+  }
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
   Form1 form(Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(),
-                        &std::cout});
-  form.Load();
-  return app.exec();
+                        &transcript});
+  const kavelin::RunStatus status = form.Load();
+  app.exec();
+  // The run's status, however the window was closed afterwards.
+  return static_cast<int>(status);
 }

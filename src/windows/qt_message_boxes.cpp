@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 int QtMessageBoxes::MsgBox(const std::string& prompt, int style) {
-  if (beforeShowing_) beforeShowing_();
   QMessageBox box(parent_);
   box.setWindowTitle(QString::fromUtf8(kMessageBoxCaption));
   box.setText(QString::fromUtf8(prompt));

@@ -144,8 +144,10 @@ case $name in
     # which the run then creates; the rest of the run goes on.
     rm -rf "$demo/plot"
     if $windows; then
-      fallback=$WINEPREFIX/drive_c/plot  # the test prefix's C:\plot
-      rm -rf "$fallback"
+      # The test prefix's C:\plot, which a unit test may be making too.
+      fallback=$WINEPREFIX/drive_c/plot
+      existed=false
+      [ -d "$fallback" ] && existed=true
     else
       export HOME=$work/home
       mkdir "$HOME"
@@ -158,8 +160,9 @@ case $name in
     xdotool key --clearmodifiers Return
     wait_exit 15
     [ -d "$fallback" ] || fail "fallback directory not created"
-    $windows && rmdir "$fallback"
+    if $windows && ! $existed; then rmdir "$fallback" 2>/dev/null || true; fi
     log_has 'ok.' || fail "no ok. in the log"
+    [ "$status" -eq 1 ] || fail "exit code $status after a fallback"
     ;;
   *) fail "unknown scenario" ;;
 esac

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  return kavelin::MakeRealFileSystem()->CopyFile(argv[1], argv[2], false) ? 0 : 1;
+  return kavelin::MakeRealFileSystem()->CopyFile(argv[1], argv[2], false, false) ? 0 : 1;
 }

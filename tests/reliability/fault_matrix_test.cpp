@@ -32,6 +32,7 @@ struct Start {
   const char* name;
   std::function<void(Cell&)> lay;
   std::deque<int> answers;
+  bool stops = false;  // the run stops before copying, faults or not
 };
 
 struct FileState {
@@ -71,7 +72,7 @@ const Start kStarts[] = {
      }, {kAnswerYes}},
     {"no-settings", [](Cell& cell) {
        std::filesystem::remove(cell.tree.Path("app/kavelin.ini"));
-     }, {}},
+     }, {}, true},
 };
 
 std::vector<FileCall> CleanJournal(const Start& start) {
@@ -131,10 +132,8 @@ TEST(FaultMatrix, EveryCallMayFailWithoutLossOrSilence) {
         EXPECT_NE(everything.find(testing::FaultFileSystem::kReason), std::string::npos) << everything;
       }
       const bool settingsFailure = IsSettingsCall(failing) && MustBeReported(failing.op);
-      EXPECT_EQ(finished, !settingsFailure);
-      if (!settingsFailure) {
-        EXPECT_EQ(cell.window.log.back(), "ok.");
-      }
+      EXPECT_EQ(finished, !settingsFailure && !start.stops);
+      EXPECT_EQ(cell.window.log.back(), finished ? "ok." : "Abbruch: es wurde nichts kopiert.");
     }
   }
   std::cout << "fault matrix: " << cells << " cells\n";

@@ -81,8 +81,9 @@ Outcome FaultFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   return Intercept(FileOp::Inspect, path) ? Injected() : real_.Inspect(path, facts);
 }
 
-Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists) {
-  return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists);
+Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                                  bool keepBackup) {
+  return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists, keepBackup);
 }
 
 Outcome FaultFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written) {

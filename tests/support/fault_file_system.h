@@ -41,7 +41,7 @@ class FaultFileSystem : public FileSystem {
   static constexpr char kReason[] = "Testfehler";
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;

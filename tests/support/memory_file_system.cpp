@@ -91,14 +91,17 @@ Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   return Outcome::Ok();
 }
 
-Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists) {
+Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                                   bool keepBackup) {
   const Node* source = Find(existing);
-  if (!source) return Missing();
-  if (source->directory) return Refused("Ist ein Verzeichnis");
+  if (!source) return Missing().AtSource();
+  if (source->directory) return Refused("Ist ein Verzeichnis").AtSource();
   const Node* old = Find(target);
   if (old && failIfExists) return Refused("Die Datei existiert bereits");
   if (old && old->directory) return Refused("Ist ein Verzeichnis");
   if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
+  if (old && old->content == source->content && old->written == source->written) return Outcome::Ok();
+  if (old && keepBackup) nodes_[Key(target) + ".bak"] = *old;
   nodes_[Key(target)] = *source;
   return Outcome::Ok();
 }

@@ -30,7 +30,7 @@ class MemoryFileSystem : public FileSystem {
   std::size_t readChunk = std::numeric_limits<std::size_t>::max();
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;

@@ -6,6 +6,7 @@
 
 #include "run/message_boxes.h"
 #include "run/run_window.h"
+#include "run/transcript.h"
 
 namespace kavelin::testing {
 
@@ -37,6 +38,17 @@ class RecordingWindow : public RunWindow {
   std::string status = "Label4";
   int timer1 = 0;
   int timer2 = 0;
+};
+
+// A transcript that keeps its lines; `flushed` is how many had been handed on
+// at the last flush.
+class RecordingTranscript : public Transcript {
+ public:
+  void Line(const std::string& text) override { lines.push_back(text); }
+  void Flush() override { flushed = lines.size(); }
+
+  std::vector<std::string> lines;
+  std::size_t flushed = 0;
 };
 
 // Message boxes answered from a script; every prompt is remembered.

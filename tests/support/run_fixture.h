@@ -75,18 +75,23 @@ class RunFixture : public ::testing::Test {
     EXPECT_EQ(tree.Read(folder + "/local/home.pro"), "home");
   }
 
+  // True when the run did not stop for its settings; `status` says more.
   bool Run() {
     window = RecordingWindow();
+    transcript = RecordingTranscript();
     RunContext context{fs, window, boxes, tree.Path("app"),
-                       {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}};
-    return RunUpdate(context);
+                       {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    status = RunUpdate(context);
+    return status != RunStatus::kStopped;
   }
 
   TempTree tree;
   std::unique_ptr<FileSystem> real = MakeRealFileSystem();
   FaultFileSystem fs{*real};
   RecordingWindow window;
+  RecordingTranscript transcript;
   ScriptedBoxes boxes;
+  RunStatus status = RunStatus::kUsage;
 };
 
 }  // namespace kavelin::testing

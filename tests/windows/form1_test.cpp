@@ -7,8 +7,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
-#include <sstream>
+#include <algorithm>
 
+#include "support/recording_window.h"
 #include "support/run_fixture.h"
 #include "ui_form1.h"
 #include "windows/form1.h"
@@ -41,7 +42,7 @@ class Form1Test : public RunFixture {
 
 TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
   auto form = MakeForm();
-  ASSERT_TRUE(form->Load());
+  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(Items(form->Controls().List1),
             (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
@@ -106,7 +107,7 @@ TEST_F(Form1Test, AutoCloseOnlyOnOk) {
 
 TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
   auto form = MakeForm();
-  ASSERT_TRUE(form->Load());
+  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
   QTest::mouseClick(form->Controls().Label7, Qt::LeftButton);
   EXPECT_FALSE(form->Timer1().isActive());
   EXPECT_FALSE(form->Timer2().isActive());
@@ -117,7 +118,7 @@ TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
 
 TEST_F(Form1Test, ButtonsAnswerTheKeyboard) {
   auto form = MakeForm();
-  ASSERT_TRUE(form->Load());
+  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
   for (ClickLabel* label : {form->Controls().Label8, form->Controls().Label7, form->Controls().Label6}) {
     EXPECT_EQ(label->focusPolicy(), Qt::StrongFocus);
   }
@@ -202,44 +203,39 @@ TEST_F(Form1Test, LayoutAndColours) {
   ASSERT_TRUE(QFontMetrics(ui.List1->font()).inFont(QChar('C'))) << "no font on this machine";
 }
 
-// An echo that shows what a reader of it would have seen: what was flushed.
-class FlushedText : public std::stringbuf {
- public:
-  std::string flushed;
-  int flushes = 0;
-
- protected:
-  int sync() override {
-    flushed = str();
-    ++flushes;
-    return 0;
-  }
-};
-
-// A reader of the echo is woken for the run as a whole, not for each line,
-// and has every line so far before a message box waits for the user.
-TEST_F(Form1Test, EchoIsFlushedBeforeEachBoxAndAtTheEndNotPerLine) {
+// Whoever reads standard output has every line so far, the question
+// included, before a real message box waits for the user, and its answer
+// after it; the window's log gets neither.
+TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
   for (int i = 0; i < 101; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
-  FlushedText echo;
-  std::ostream out(&echo);
+  kavelin::testing::RecordingTranscript lines;
   Form1 form(Form1Setup{fs, nullptr, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")},
-                        &out});
-  std::string seenAtTheQuestion;
+                        &lines});
+  std::vector<std::string> seenAtTheQuestion;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      seenAtTheQuestion = echo.flushed;
+      seenAtTheQuestion.assign(lines.lines.begin(), lines.lines.begin() + static_cast<long>(lines.flushed));
       for (QAbstractButton* button : box->buttons()) {
         if (button->text() == "Nein") button->click();
       }
     }
   });
   answer.start(10);
-  ASSERT_TRUE(form.Load());
-  EXPECT_NE(seenAtTheQuestion.find("config.pro wird aktualisiert...\n"), std::string::npos) << seenAtTheQuestion;
-  EXPECT_EQ(seenAtTheQuestion.find("ok."), std::string::npos);
-  EXPECT_NE(echo.flushed.find("\nok.\n"), std::string::npos) << echo.flushed;
-  EXPECT_LE(echo.flushes, 2);
+  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  const std::string question =
+      "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !";
+  ASSERT_FALSE(seenAtTheQuestion.empty());
+  EXPECT_EQ(seenAtTheQuestion.back(), question);
+  EXPECT_NE(std::find(seenAtTheQuestion.begin(), seenAtTheQuestion.end(), "config.pro wird aktualisiert..."),
+            seenAtTheQuestion.end());
+  auto asked = std::find(lines.lines.begin(), lines.lines.end(), question);
+  ASSERT_NE(asked, lines.lines.end());
+  EXPECT_EQ(*(asked + 1), "Antwort: Nein");
+  EXPECT_EQ(lines.lines.back(), "ok.");
+  EXPECT_EQ(lines.flushed, lines.lines.size());
+  EXPECT_FALSE(Items(form.Controls().List1).contains(QString::fromStdString(question)));
+  EXPECT_FALSE(Items(form.Controls().List1).contains("Antwort: Nein"));
 }
 
 // Pixels of a grab of `label` that are not its background: its caption.

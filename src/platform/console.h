@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kavelin {
+
+// The program's arguments without its name, as UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Whether options may also be written the Windows way ("/?").
+bool AcceptsSlashOptions();
+
+// Shows a text for someone who asked at a command prompt: on standard output
+// (or error), and on Windows, where a window program has no console of its
+// own, in the console it was started from, or else in a message box.
+void ShowConsoleText(const std::string& text, bool isError);
+
+// Who runs the program, and where: for the first line of a log file.
+std::string UserName();
+std::string MachineName();
+
+}  // namespace kavelin

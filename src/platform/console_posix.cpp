@@ -1,0 +1,36 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/console.h"
+
+namespace kavelin {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool AcceptsSlashOptions() { return false; }
+
+void ShowConsoleText(const std::string& text, bool isError) {
+  std::ostream& out = isError ? std::cerr : std::cout;
+  out << text;
+  if (!text.empty() && text.back() != '\n') out << '\n';
+  out.flush();
+}
+
+std::string UserName() {
+  if (const char* name = std::getenv("USER"); name && *name) return name;
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_name) return user->pw_name;
+  return "?";
+}
+
+std::string MachineName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || !*name) return "?";
+  return name;
+}
+
+}  // namespace kavelin

@@ -1,0 +1,77 @@
+#include "platform/console.h"
+#include "platform/wide_text_win32.h"  // before the shell's header, which needs <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace kavelin {
+namespace {
+
+// Writes to a standard handle that a caller redirected (a file or a pipe).
+bool WriteRedirected(DWORD which, const std::string& text) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_UNKNOWN) return false;
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    std::optional<std::wstring> wide = WideFromUtf8(text);
+    DWORD written = 0;
+    return wide && WriteConsoleW(handle, wide->c_str(), static_cast<DWORD>(wide->size()), &written, nullptr);
+  }
+  std::fwrite(text.data(), 1, text.size(), which == STD_ERROR_HANDLE ? stderr : stdout);
+  std::fflush(which == STD_ERROR_HANDLE ? stderr : stdout);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  // The wide command line: the ANSI one would lose names outside the code page.
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; wide && i < count; ++i) arguments.push_back(Utf8FromWide(wide[i], wcslen(wide[i])));
+  if (wide) LocalFree(wide);
+  return arguments;
+}
+
+bool AcceptsSlashOptions() { return true; }
+
+void ShowConsoleText(const std::string& text, bool isError) {
+  std::string withEnd = text;
+  if (withEnd.empty() || withEnd.back() != '\n') withEnd += '\n';
+  if (WriteRedirected(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, withEnd)) return;
+  // Started from a command prompt: its console.
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console != INVALID_HANDLE_VALUE) {
+      // The prompt has already been printed; start below it.
+      std::optional<std::wstring> wide = WideFromUtf8("\n" + withEnd);
+      DWORD written = 0;
+      if (wide) WriteConsoleW(console, wide->c_str(), static_cast<DWORD>(wide->size()), &written, nullptr);
+      CloseHandle(console);
+      FreeConsole();
+      return;
+    }
+    FreeConsole();
+  }
+  // From Explorer or a shortcut: a box.
+  std::optional<std::wstring> wide = WideFromUtf8(text);
+  MessageBoxW(nullptr, wide ? wide->c_str() : L"", L"Pro-E config-Kavelin",
+              MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+}
+
+std::string UserName() {
+  wchar_t name[256];
+  DWORD size = 256;
+  return GetUserNameW(name, &size) && size > 0 ? Utf8FromWide(name, size - 1) : "?";
+}
+
+std::string MachineName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  return GetComputerNameW(name, &size) ? Utf8FromWide(name, size) : "?";
+}
+
+}  // namespace kavelin

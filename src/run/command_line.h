@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kavelin {
+
+// What the command line asks for. With no arguments the program runs as it
+// always has.
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kRefused };
+  Action action = Action::kRun;
+  std::string logFile;  // --log=FILE: every line of standard output also goes there
+  std::string refusal;  // why the command line was not understood
+};
+
+// `arguments` without the program's name. With `slashOptions` (Windows) "/?"
+// asks for the help too.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool slashOptions);
+
+// The German usage, with the exit statuses.
+std::string HelpText();
+// "kavelin 1.2".
+std::string VersionText();
+
+}  // namespace kavelin

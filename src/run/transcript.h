@@ -1,0 +1,40 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kavelin {
+
+// Where the run's lines go besides the window: standard output and the log
+// file, for a login script and an administrator. Besides the window's log
+// lines it carries what the window shows only in boxes: each box's text, the
+// answer to a question, the number of files deleted.
+class Transcript {
+ public:
+  virtual ~Transcript() = default;
+  virtual void Line(const std::string& text) = 0;
+  // Hands the lines so far to their readers: before a box waits for the
+  // user, and at the end.
+  virtual void Flush() = 0;
+};
+
+// A transcript written to streams, one line each (the streams' own line
+// ends). A stream that fails is left alone; the run goes on regardless.
+class StreamTranscript : public Transcript {
+ public:
+  explicit StreamTranscript(std::vector<std::ostream*> streams = {}) : streams_(std::move(streams)) {}
+  void Add(std::ostream* stream) { streams_.push_back(stream); }
+
+  void Line(const std::string& text) override {
+    for (std::ostream* stream : streams_) *stream << text << '\n';
+  }
+  void Flush() override {
+    for (std::ostream* stream : streams_) stream->flush();
+  }
+
+ private:
+  std::vector<std::ostream*> streams_;
+};
+
+}  // namespace kavelin
