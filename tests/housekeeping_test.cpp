@@ -14,6 +14,15 @@ using testing::HousekeepingTest;
 using testing::kPlotQuestion;
 using testing::kTrailQuestion;
 
+TEST_F(HousekeepingTest, FallbackWarningReachesStandardOutputAndMarksTheRun) {
+  LayTypicalTree();
+  std::filesystem::remove_all(tree.Path("work/plot"));
+  ASSERT_TRUE(Run());
+  EXPECT_NE(std::find(transcript.lines.begin(), transcript.lines.end(), PlotWarning()), transcript.lines.end());
+  EXPECT_EQ(std::find(window.log.begin(), window.log.end(), PlotWarning()), window.log.end());
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
+}
+
 TEST_F(HousekeepingTest, MissingDirectoryFallsBackAndCreatesTheFallback) {
   LayTypicalTree();
   std::filesystem::remove_all(tree.Path("work/plot"));
@@ -63,6 +72,18 @@ TEST_P(ThresholdTest, AsksAboveOneHundredAndDeletesOnJa) {
   long deleteLines = std::count(window.log.begin(), window.log.end(), std::string("lösche Plotdateien..."));
   EXPECT_EQ(deleteLines, GetParam().asked && GetParam().answer == kAnswerYes ? 1 : 0);
   EXPECT_EQ(window.log.back(), "ok.");
+  // Standard output also has the question, its answer and what went; Nein
+  // is an answer, not a failure.
+  auto asked = std::find(transcript.lines.begin(), transcript.lines.end(), kPlotQuestion);
+  EXPECT_EQ(asked != transcript.lines.end(), GetParam().asked);
+  if (GetParam().asked) {
+    ASSERT_LT(asked + 1, transcript.lines.end());
+    EXPECT_EQ(*(asked + 1), GetParam().answer == kAnswerYes ? "Antwort: Ja" : "Antwort: Nein");
+    if (GetParam().answer == kAnswerYes) {
+      EXPECT_EQ(*(asked + 3), std::to_string(GetParam().files) + " Dateien gelöscht.");
+    }
+  }
+  EXPECT_EQ(status, RunStatus::kDone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ThresholdTest,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/readfile.h"
+#include "settings/settings_file.h"
 #include "support/fault_file_system.h"
 #include "support/process.h"
 #include "support/temp_tree.h"
@@ -47,8 +48,45 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LoneCrStaysInValue", "a\rb\r\nc\r\n", 1, "a\rb"},
         LineCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFserver\r\n", 1, "server"},
         LineCase{"ByteOrderMarkOnlyAtStart", "a\r\n\xEF\xBB\xBF" "b\r\n", 2, "\xEF\xBB\xBF" "b"},
-        LineCase{"LongLine", std::string(100000, 'x') + "\r\nb", 2, "b"}),
+        LineCase{"LongLine", std::string(100000, 'x') + "\r\nb", 2, "b"},
+        // Notepad's "Unicode": UTF-16 little-endian with its mark; umlauts
+        // arrive as UTF-8, as every other line does.
+        LineCase{"Utf16LittleEndian", std::string("\xFF\xFEs\0\r\0\n\0M\0\xFC\0l\0l\0\r\0\n\0", 20), 2,
+                 "M\xC3\xBCll"},
+        LineCase{"Utf16BigEndian", std::string("\xFE\xFF\0a\0\r\0\n\0\xDF\0\r\0\n", 14), 2, "\xC3\x9F"},
+        LineCase{"Utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE\n\0", 8), 1, "\xF0\x9F\x98\x80"},
+        LineCase{"Utf16LoneSurrogate", std::string("\xFF\xFE\x3D\xD8x\0", 6), 1, "\xEF\xBF\xBDx"},
+        LineCase{"Utf16MarkOnly", "\xFF\xFE", 1, ""},
+        LineCase{"OneByteFile", "a", 1, "a"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// Which lines a settings file lacks, or leaves empty where a file must be named.
+TEST(ReadSettings, NotesMissingAndEmptyLines) {
+  struct Case {
+    std::string content;
+    std::vector<int> missing;
+    std::vector<int> empty;
+    std::string described;
+  };
+  const Case cases[] = {
+      {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n", {}, {}, "."},
+      {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n\r\n", {}, {}, "."},  // 7 and 8 may be empty
+      {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", {8}, {}, "Zeile 8 fehlt."},
+      {"1\r\n\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8", {}, {2}, "Zeile 2 ist leer."},
+      {"\r\n2\r\n3\r\n", {4, 5, 6, 7, 8}, {1}, "Zeilen 4, 5, 6, 7 und 8 fehlen; Zeile 1 ist leer."},
+  };
+  TempTree tree;
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+  for (const Case& c : cases) {
+    tree.Write("kavelin.ini", c.content);
+    SettingsGaps gaps;
+    Settings settings = ReadSettings(tree.Path("kavelin.ini"), *fs, &gaps);
+    EXPECT_EQ(gaps.missing, c.missing) << c.content;
+    EXPECT_EQ(gaps.empty, c.empty) << c.content;
+    EXPECT_EQ(gaps.Describe(), c.described) << c.content;
+    EXPECT_EQ(settings.serverPro, c.content.find("2") != std::string::npos ? "2" : "") << c.content;
+  }
+}
 
 TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
   TempTree tree;

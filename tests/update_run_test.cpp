@@ -26,6 +26,9 @@ TEST_F(UpdateRunTest, TypicalStartWritesSupAndUpdatesTheNewerPro) {
   EXPECT_EQ(window.timer2, 15);
   EXPECT_TRUE(boxes.prompts.empty());
   EXPECT_GT(window.listDowns, 0);
+  EXPECT_EQ(status, RunStatus::kDone);
+  EXPECT_EQ(transcript.lines, window.log);
+  EXPECT_EQ(transcript.flushed, transcript.lines.size());
 
   // The next start finds both pairs equal, but writes config.sup again.
   tree.SetWriteTime("local/text/config.sup", "2020-01-01 00:00:00");
@@ -141,6 +144,66 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"YearsApart", "2031-01-01 00:00:00", "1999-12-31 23:59:59", true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
+// A server file that cannot be read is a read failure on the server's file,
+// never a write error on the local disk.
+TEST_F(UpdateRunTest, ServerFileThatCannotBeReadIsReportedAsSuch) {
+  LayTypicalTree();
+  fs.Fail(FileOp::CopyFrom, "server/config.sup");
+  ASSERT_TRUE(Run());
+  ASSERT_GE(window.log.size(), 2u);
+  EXPECT_EQ(window.log[0], "config.sup schreiben...");
+  EXPECT_EQ(window.log[1], "Fehler beim Lesen von \"" + tree.Path("server/config.sup") + "\": Testfehler");
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
+}
+
+TEST_F(UpdateRunTest, MissingServerFileIsNamedAndItsCopyIsAReadFailure) {
+  LayTypicalTree();
+  std::filesystem::remove(tree.Path("server/config.sup"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(window.log[0], "Datei config.sup auf Server nicht vorhanden ");
+  EXPECT_EQ(window.log[1], tree.Path("server/config.sup"));
+  EXPECT_EQ(window.log[2], "config.sup schreiben...");
+  EXPECT_EQ(window.log[3].rfind("Fehler beim Lesen von \"" + tree.Path("server/config.sup") + "\": ", 0), 0u)
+      << window.log[3];
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
+}
+
+// The replaced file's previous version stays beside it, one generation; a
+// file in step gets neither a backup nor a write.
+TEST_F(UpdateRunTest, ReplacedFilesKeepTheirPreviousVersionAsBak) {
+  LayTypicalTree();
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("local/text/config.pro.bak"), "pro alt\n");
+  EXPECT_EQ(tree.WriteTime("local/text/config.pro.bak"), "2026-11-15 09:30:12");
+  EXPECT_EQ(tree.Read("local/text/config.sup.bak"), "sup alt\n");
+  EXPECT_FALSE(tree.Exists("local/home/config.pro.bak"));
+  EXPECT_EQ(status, RunStatus::kDone);
+
+  // In step: nothing is written, the backups stay as they are.
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("local/text/config.pro.bak"), "pro alt\n");
+
+  // The next change replaces the backup with the version before it.
+  tree.Write("server/config.pro", "pro neuer\n", "2026-12-24 10:00:00");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neuer\n");
+  EXPECT_EQ(tree.Read("local/text/config.pro.bak"), "pro neu\n");
+}
+
+TEST_F(UpdateRunTest, BackupThatCannotBeMadeKeepsTheOldFile) {
+  LayTypicalTree();
+  tree.MakeDir("local/text/config.pro.bak");  // nothing can be written there
+  tree.Write("local/text/config.pro.bak/x", "x");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+  const std::string line = "Fehler beim Schreiben von \"" + tree.Path("local/text/config.pro") +
+                           "\": Sicherungskopie " + tree.Path("local/text/config.pro") + ".bak nicht möglich: ";
+  EXPECT_NE(std::find_if(window.log.begin(), window.log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
+            window.log.end());
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
+}
+
 TEST_F(UpdateRunTest, FailingCopyIsReportedAndTheOldFileKept) {
   LayTypicalTree();
   fs.Fail(FileOp::Copy, "local/text/config.pro");
@@ -151,6 +214,7 @@ TEST_F(UpdateRunTest, FailingCopyIsReportedAndTheOldFileKept) {
                                    "\": Testfehler",
                                "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
 }
 
 struct SettingsFault {

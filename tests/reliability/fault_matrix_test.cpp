@@ -56,7 +56,7 @@ bool IsSettingsCall(const FileCall& call) { return call.path.find("kavelin.ini")
 // Operations whose failure the user must be told of; a failing probe or
 // stamp only turns into "no" or "nicht verfügbar", which the log shows.
 bool MustBeReported(FileOp op) {
-  return op == FileOp::Copy || op == FileOp::Delete || op == FileOp::MakeDirectory || op == FileOp::List ||
+  return op == FileOp::Copy || op == FileOp::CopyFrom || op == FileOp::Delete || op == FileOp::MakeDirectory || op == FileOp::List ||
          op == FileOp::OpenForInput || op == FileOp::Read || op == FileOp::CreateEmpty;
 }
 

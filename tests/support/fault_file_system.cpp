@@ -7,6 +7,7 @@ namespace kavelin::testing {
 const char* FileOpName(FileOp op) {
   switch (op) {
     case FileOp::Inspect: return "Inspect";
+    case FileOp::CopyFrom: return "CopyFrom";
     case FileOp::Copy: return "Copy";
     case FileOp::LastWriteTime: return "LastWriteTime";
     case FileOp::MakeDirectory: return "MakeDirectory";
@@ -83,6 +84,7 @@ Outcome FaultFileSystem::Inspect(const std::string& path, PathFacts* facts) {
 
 Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                                   bool keepBackup) {
+  if (Intercept(FileOp::CopyFrom, existing)) return Injected().AtSource();
   return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists, keepBackup);
 }
 

@@ -8,14 +8,16 @@
 
 namespace kavelin::testing {
 
-enum class FileOp { Inspect, Copy, LastWriteTime, MakeDirectory, Delete, List, OpenForInput, Read, CreateEmpty };
+enum class FileOp { Inspect, CopyFrom, Copy, LastWriteTime, MakeDirectory, Delete, List, OpenForInput, Read, CreateEmpty };
 
 const char* FileOpName(FileOp op);
 
 // One call that went through the file system.
+// A copy is two calls: CopyFrom with its source, which fails as a read of
+// the source does, and Copy with its target.
 struct FileCall {
   FileOp op;
-  std::string path;  // for a copy, the target
+  std::string path;
 };
 
 // Passes every call to a real file system, records it, and makes chosen calls

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "run/command_line.h"
+
+namespace kavelin {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ArgumentsCase {
+  std::vector<std::string> arguments;
+  bool slashOptions;
+  Action action;
+  std::string logFile;
+};
+
+TEST(ParseCommandLine, KnowsItsOptionsAndRefusesTheRest) {
+  const ArgumentsCase cases[] = {
+      {{}, false, Action::kRun, ""},
+      {{"--log=C:\\temp\\kavelin.log"}, true, Action::kRun, "C:\\temp\\kavelin.log"},
+      {{"--log=a b.log"}, false, Action::kRun, "a b.log"},
+      {{"--help"}, false, Action::kHelp, ""},
+      {{"--log=x", "--help"}, false, Action::kHelp, "x"},
+      {{"/?"}, true, Action::kHelp, ""},
+      {{"/?"}, false, Action::kRefused, ""},
+      {{"--version"}, false, Action::kVersion, ""},
+      {{"--log="}, false, Action::kRefused, ""},
+      {{"--log"}, false, Action::kRefused, ""},
+      {{"-platform", "offscreen"}, false, Action::kRefused, ""},
+      {{""}, false, Action::kRefused, ""},
+  };
+  for (const ArgumentsCase& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    CommandLine line = ParseCommandLine(c.arguments, c.slashOptions);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.logFile, c.logFile) << shown;
+    EXPECT_EQ(line.refusal.empty(), c.action != Action::kRefused) << shown;
+  }
+}
+
+TEST(ParseCommandLine, TheRefusalNamesWhatWasNotUnderstood) {
+  const std::string refusal = ParseCommandLine({"--unsinn"}, false).refusal;
+  EXPECT_EQ(refusal.rfind("Unbekannte Angabe auf der Befehlszeile: --unsinn\n", 0), 0u) << refusal;
+  EXPECT_NE(refusal.find("Aufruf: kavelin"), std::string::npos);
+}
+
+TEST(HelpText, TellsEveryExitStatusAndTheBackups) {
+  const std::string help = HelpText();
+  for (const char* part : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "--log=DATEI", ".bak", "kavelin.ini"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace kavelin

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The command line as a login script uses it: help, version, a log file, a
+# refused option, and the exit status of a start with a missing server file.
+#   command_line.sh PROGRAM SOURCE_DIR
+# A PROGRAM ending in .exe runs under Wine (in the Wine session's X server);
+# otherwise on Qt's offscreen platform.
+set -euo pipefail
+program=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$source/tools/make-demo" "$program" "$work/demo"
+demo=$work/demo
+fail() { echo "FAIL (command line): $*" >&2; exit 1; }
+
+if [[ $program == *.exe ]]; then
+  run() { wine "$demo/kavelin.exe" "$@" </dev/null; }
+  log_arg() { local path="Z:$1"; printf -- '--log=%s' "${path//\//\\}"; }
+else
+  run() { QT_QPA_PLATFORM=offscreen "$demo/kavelin" "$@" </dev/null; }
+  log_arg() { printf -- '--log=%s' "$1"; }
+fi
+text() { tr -d '\r' <"$1"; }
+# What a start would touch: the settings and the local files.
+state() { (cd "$demo" && find . -type f ! -name 'kavelin*' -newer kavelin.ini -o -type f -name '*.bak' | sort; ls -l --time-style=+%s local/text); }
+
+before=$(state)
+status=0; run --help >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "--help ended with $status"
+text "$work/out" | grep -q '^Aufruf: kavelin' || fail "--help shows no usage: $(cat "$work/out")"
+text "$work/out" | grep -q 'Rückgabewert' || fail "--help says nothing of the exit status"
+[ "$(state)" = "$before" ] || fail "--help touched files"
+
+status=0; run --version >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "--version ended with $status"
+[ "$(text "$work/out")" = "kavelin 1.2" ] || fail "--version says '$(text "$work/out")'"
+
+status=0; run --unsinn >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 3 ] || fail "an unknown option ended with $status"
+text "$work/err" | grep -q 'Unbekannte Angabe auf der Befehlszeile: --unsinn' || fail "no message: $(cat "$work/err")"
+[ "$(state)" = "$before" ] || fail "an unknown option touched files"
+
+# Two starts into one log file: each begins with its own line.
+status=0; run "$(log_arg "$work/kavelin.log")" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "a typical start ended with $status: $(cat "$work/err")"
+rm "$demo/server/config.pro"
+status=0; run "$(log_arg "$work/kavelin.log")" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "a start without the server's config.pro ended with $status"
+[ "$(text "$work/kavelin.log" | grep -c '^--- kavelin 1.2, .*, Benutzer .* auf .* ---$')" -eq 2 ] ||
+  fail "log file without its start lines: $(cat "$work/kavelin.log")"
+text "$work/kavelin.log" | grep -qx 'config.pro wird aktualisiert...' || fail "first start not in the log file"
+text "$work/kavelin.log" | grep -qx 'Datei config.pro auf Server nicht vorhanden ' || fail "second start not in the log file"
+[ "$(text "$work/kavelin.log" | grep -cx 'ok.')" -eq 2 ] || fail "not both starts ended in the log file"
+text "$work/out" | grep -qx 'Datei config.pro auf Server nicht vorhanden ' || fail "standard output lacks the log"
+
+# A log file that cannot be opened is reported; the run goes on.
+status=0; run "$(log_arg "$work")" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "with an unusable log file the start ended with $status"
+text "$work/err" | grep -q 'Protokolldatei .* kann nicht geöffnet werden' || fail "unusable log file not reported"
+text "$work/out" | grep -qx 'ok.' || fail "the run did not go on"
+echo "ok (command line)"
