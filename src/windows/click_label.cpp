@@ -1,11 +1,22 @@
 #include "windows/click_label.h"
 
+#include "windows/click_label_accessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  // Screen readers meet a button, not a text.
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&ClickLabelAccessible::Create);
+    return true;
+  }();
+  (void)factoryInstalled;
+}
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QScrollBar>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -114,6 +116,47 @@ TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
   EXPECT_TRUE(form->isVisible());
   QTest::mouseClick(form->Controls().Label6, Qt::LeftButton);
   EXPECT_FALSE(form->isVisible());
+}
+
+// A line wider than the list, as an error line with a long path, can be read
+// whole: the list scrolls sideways instead of cutting it with "…".
+TEST_F(Form1Test, LongLogLineGetsAScrollBarInsteadOfBeingCut) {
+  auto form = MakeForm();
+  form->show();
+  QListWidget* list = form->Controls().List1;
+  form->AddLogLine("config.sup schreiben...");
+  QApplication::processEvents();
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+  form->AddLogLine("Fehler beim Lesen von \"\\\\server\\cad\\proe\\text\\config.sup\": "
+                   "Der Netzwerkpfad wurde nicht gefunden.");
+  QApplication::processEvents();
+  EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
+  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+}
+
+TEST_F(Form1Test, ButtonsAndLogPresentThemselvesToAssistiveTechnology) {
+  auto form = MakeForm();
+  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
+  const std::pair<ClickLabel*, const char*> buttons[] = {
+      {form->Controls().Label8, "INFO"}, {form->Controls().Label7, "STOP"}, {form->Controls().Label6, "EXIT"}};
+  for (const auto& [label, caption] : buttons) {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(button, nullptr) << caption;
+    EXPECT_EQ(button->role(), QAccessible::Button) << caption;
+    EXPECT_EQ(button->text(QAccessible::Name), caption);
+    ASSERT_NE(button->actionInterface(), nullptr) << caption;
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+  QAccessibleInterface* log = QAccessible::queryAccessibleInterface(form->Controls().List1);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->role(), QAccessible::List);
+  EXPECT_EQ(log->childCount(), form->Controls().List1->count());
+  // Pressed through the interface, STOP stops the timers as a click does.
+  QAccessible::queryAccessibleInterface(form->Controls().Label7)
+      ->actionInterface()
+      ->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(form->Timer1().isActive());
 }
 
 TEST_F(Form1Test, ButtonsAnswerTheKeyboard) {
