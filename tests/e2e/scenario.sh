@@ -164,6 +164,22 @@ case $name in
     log_has 'ok.' || fail "no ok. in the log"
     [ "$status" -eq 1 ] || fail "exit code $status after a fallback"
     ;;
+  incomplete_settings)
+    # Seven lines: the run says which is missing, copies nothing, ends with 2.
+    head -n 7 "$demo/kavelin.ini" >"$work/seven" && mv "$work/seven" "$demo/kavelin.ini"
+    before=$(cd "$demo" && find server local -type f -exec md5sum {} + | sort)
+    start
+    box=$(window_of '^Pro-E config-Kavelin$') || fail "no message"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    w=$(window_of "$main_title") || fail "no main window"
+    main_click "$w" 356 168  # EXIT: a stopped run leaves the window open
+    wait_exit 15
+    [ "$status" -eq 2 ] || fail "exit code $status"
+    log_has 'Abbruch: es wurde nichts kopiert.' || fail "no stop in the log"
+    tr -d '\r' <"$work/out.txt" | grep -q 'ist unvollständig: Zeile 8 fehlt.' || fail "the missing line is not named"
+    [ "$(cd "$demo" && find server local -type f -exec md5sum {} + | sort)" = "$before" ] || fail "files changed"
+    ;;
   *) fail "unknown scenario" ;;
 esac
 echo "ok ($name)"
