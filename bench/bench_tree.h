@@ -15,9 +15,8 @@ namespace kavelin::bench {
 inline void LayTypicalWorkstation(const testing::TempTree& tree) {
   tree.MakeDir("app");
   std::string settings;
-  for (const char* line : {"server/config.sup", "server/config.pro", "server/home/config.pro",
-                           "local/text/config.sup", "local/text/config.pro", "local/home/config.pro",
-                           "work/plot/", "work/trail/"}) {
+  for (const char* line : {"server/config.sup", "server/config.pro", "server/home/config.pro", "local/text/config.sup",
+                           "local/text/config.pro", "local/home/config.pro", "work/plot/", "work/trail/"}) {
     settings += tree.Path(line) + "\r\n";
   }
   tree.Write("app/kavelin.ini", settings);

@@ -31,7 +31,11 @@ void BM_Copy50MB(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
-BENCHMARK(BM_Copy50MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_Copy50MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 void BM_Copy50MBCp(benchmark::State& state) {
@@ -39,12 +43,17 @@ void BM_Copy50MBCp(benchmark::State& state) {
   MakeSource(tree);
   for (auto _ : state) {
     std::filesystem::remove(tree.Path("local/big.pro"));
-    double seconds = RunCommand({"cp", "--preserve=timestamps", tree.Path("server/big.pro"), tree.Path("local/big.pro")});
+    double seconds =
+        RunCommand({"cp", "--preserve=timestamps", tree.Path("server/big.pro"), tree.Path("local/big.pro")});
     seconds += RunCommand({"sync", tree.Path("local/big.pro")});
     state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(BM_Copy50MBCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_Copy50MBCp)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

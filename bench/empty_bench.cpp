@@ -58,8 +58,15 @@ void BM_EmptyPlot(benchmark::State& state) {
     state.counters["ratio"] = oursTime / findTime;
   }
 }
-BENCHMARK(BM_EmptyPlot)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyPlot)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The program's time per file at 50,000 files over that at 1,000, the two
 // sizes emptied in alternating order in each repetition (the machine's speed
@@ -93,7 +100,11 @@ void BM_EmptyGrowth(benchmark::State& state) {
     state.counters["growth"] = large / small;
   }
 }
-BENCHMARK(BM_EmptyGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_EmptyGrowth)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

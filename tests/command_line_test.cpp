@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "run/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace kavelin {
 namespace {

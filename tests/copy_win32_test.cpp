@@ -45,21 +45,20 @@ TEST_P(CopiedAttributesTest, AreTheSourcesButNeverTheTemporaryFiles) {
   SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, CopiedAttributesTest,
-    ::testing::Values(AttributeCase{"Plain", FILE_ATTRIBUTE_NORMAL, 0},
-                      AttributeCase{"Archive", FILE_ATTRIBUTE_ARCHIVE, 0},
-                      AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
-                      // The next update would be refused.
-                      AttributeCase{"ReadOnlyIsNotPassedOn", FILE_ATTRIBUTE_READONLY, 0}),
-    [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sources, CopiedAttributesTest,
+                         ::testing::Values(AttributeCase{"Plain", FILE_ATTRIBUTE_NORMAL, 0},
+                                           AttributeCase{"Archive", FILE_ATTRIBUTE_ARCHIVE, 0},
+                                           AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+                                           // The next update would be refused.
+                                           AttributeCase{"ReadOnlyIsNotPassedOn", FILE_ATTRIBUTE_READONLY, 0}),
+                         [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
 
 TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
   tree.Write("local/.kavelin-tot.tmp", "halb");
   SetAttributes(tree.Path("local/.kavelin-tot.tmp"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   // A copy still running holds its temporary file open, unshared.
-  HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-lebt.tmp"))->c_str(), GENERIC_WRITE, 0,
-                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-lebt.tmp"))->c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   ASSERT_NE(live, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_EQ(tree.Listing("local"), ".kavelin-lebt.tmp config.pro");

@@ -58,7 +58,8 @@ void PrintTo(const ThresholdCase& c, std::ostream* out) { *out << c.name; }
 class ThresholdTest : public HousekeepingTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ThresholdTest, AsksAboveOneHundredAndDeletesOnJa) {
-  if (GetParam().files > 10000 && testing::RunsUnderWine()) GTEST_SKIP() << "Wine takes quadratic time to create the files";
+  if (GetParam().files > 10000 && testing::RunsUnderWine())
+    GTEST_SKIP() << "Wine takes quadratic time to create the files";
   LayTypicalTree();
   std::filesystem::remove(tree.Path("work/plot/a.plt"));
   FillPlot(GetParam().files);

@@ -4,9 +4,9 @@
 
 #include "filefacts/probes.h"
 #include "platform/paths.h"
-#include "settings/settings_file.h"
 #include "platform/wide_text_win32.h"
 #include "run/housekeeping.h"
+#include "settings/settings_file.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -19,9 +19,12 @@ struct JoinCase {
 
 TEST(JoinPath, AddsABackslashOnlyWhereTheDirectoryLacksOne) {
   const JoinCase cases[] = {
-      {"C:\\plot", "C:\\plot\\a.plt"},       {"C:\\plot\\", "C:\\plot\\a.plt"},
-      {"C:/plot/", "C:/plot/a.plt"},         {"\\\\server\\cad", "\\\\server\\cad\\a.plt"},
-      {"D:", "D:\\a.plt"},                   {"", "a.plt"},
+      {"C:\\plot", "C:\\plot\\a.plt"},
+      {"C:\\plot\\", "C:\\plot\\a.plt"},
+      {"C:/plot/", "C:/plot/a.plt"},
+      {"\\\\server\\cad", "\\\\server\\cad\\a.plt"},
+      {"D:", "D:\\a.plt"},
+      {"", "a.plt"},
   };
   for (const JoinCase& c : cases) EXPECT_EQ(JoinPath(c.dir, "a.plt"), c.joined) << c.dir;
   EXPECT_EQ(WithoutTrailingSeparator("C:\\trail\\"), "C:\\trail");
@@ -59,8 +62,9 @@ TEST_F(DriveCFallback, MissingWorkingDirectoriesAreMadeOnDriveC) {
   window = testing::RecordingWindow();
   RunContext context{fs, window, boxes, tree.Path("app"), SystemFallbackDirectories()};
   ASSERT_EQ(RunUpdate(context), RunStatus::kDoneWithTrouble);  // two fallbacks
-  EXPECT_EQ(boxes.prompts, (std::vector<std::string>{"Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !",
-                                                    "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !"}));
+  EXPECT_EQ(boxes.prompts,
+            (std::vector<std::string>{"Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !",
+                                      "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !"}));
   EXPECT_TRUE(DirExists(*probe, "C:\\plot"));
   EXPECT_TRUE(DirExists(*probe, "C:\\trail"));
   EXPECT_EQ(fs.Count(testing::FileOp::MakeDirectory), 2);

@@ -1,6 +1,7 @@
+#include "filefacts/probes.h"
+
 #include <gtest/gtest.h>
 
-#include "filefacts/probes.h"
 #include "support/fault_file_system.h"
 #include "support/temp_tree.h"
 
@@ -30,16 +31,15 @@ TEST_P(ProbesTest, AnswerAsThePathIs) {
   EXPECT_EQ(DirExists(*fs, path), GetParam().dirExists);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ProbesTest,
-    ::testing::Values(ProbeCase{"ExistingFile", "server/config.pro", true, false},
-                      ProbeCase{"EmptyText", "", false, false},
-                      ProbeCase{"MissingFile", "server/config.sup", false, false},
-                      ProbeCase{"MissingDirectoryPart", "nirgends/config.pro", false, false},
-                      ProbeCase{"DirectoryWithSeparator", "plot/", false, true},
-                      ProbeCase{"DirectoryWithoutSeparator", "plot", false, true},
-                      ProbeCase{"FileWithSeparator", "server/config.pro/", false, false}),
-    [](const ::testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, ProbesTest,
+                         ::testing::Values(ProbeCase{"ExistingFile", "server/config.pro", true, false},
+                                           ProbeCase{"EmptyText", "", false, false},
+                                           ProbeCase{"MissingFile", "server/config.sup", false, false},
+                                           ProbeCase{"MissingDirectoryPart", "nirgends/config.pro", false, false},
+                                           ProbeCase{"DirectoryWithSeparator", "plot/", false, true},
+                                           ProbeCase{"DirectoryWithoutSeparator", "plot", false, true},
+                                           ProbeCase{"FileWithSeparator", "server/config.pro/", false, false}),
+                         [](const ::testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
 
 TEST(Probes, AnyFailureIsNo) {
   TempTree tree;

@@ -47,17 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LastLineWithoutEnd", "a\r\nlast", 2, "last"},
         LineCase{"LoneCrStaysInValue", "a\rb\r\nc\r\n", 1, "a\rb"},
         LineCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFserver\r\n", 1, "server"},
-        LineCase{"ByteOrderMarkOnlyAtStart", "a\r\n\xEF\xBB\xBF" "b\r\n", 2, "\xEF\xBB\xBF" "b"},
+        LineCase{"ByteOrderMarkOnlyAtStart",
+                 "a\r\n\xEF\xBB\xBF"
+                 "b\r\n",
+                 2,
+                 "\xEF\xBB\xBF"
+                 "b"},
         LineCase{"LongLine", std::string(100000, 'x') + "\r\nb", 2, "b"},
         // Notepad's "Unicode": UTF-16 little-endian with its mark; umlauts
         // arrive as UTF-8, as every other line does.
-        LineCase{"Utf16LittleEndian", std::string("\xFF\xFEs\0\r\0\n\0M\0\xFC\0l\0l\0\r\0\n\0", 20), 2,
-                 "M\xC3\xBCll"},
+        LineCase{"Utf16LittleEndian", std::string("\xFF\xFEs\0\r\0\n\0M\0\xFC\0l\0l\0\r\0\n\0", 20), 2, "M\xC3\xBCll"},
         LineCase{"Utf16BigEndian", std::string("\xFE\xFF\0a\0\r\0\n\0\xDF\0\r\0\n", 14), 2, "\xC3\x9F"},
         LineCase{"Utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE\n\0", 8), 1, "\xF0\x9F\x98\x80"},
         LineCase{"Utf16LoneSurrogate", std::string("\xFF\xFE\x3D\xD8x\0", 6), 1, "\xEF\xBF\xBDx"},
-        LineCase{"Utf16MarkOnly", "\xFF\xFE", 1, ""},
-        LineCase{"OneByteFile", "a", 1, "a"}),
+        LineCase{"Utf16MarkOnly", "\xFF\xFE", 1, ""}, LineCase{"OneByteFile", "a", 1, "a"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 // Which lines a settings file lacks, or leaves empty where a file must be named.

@@ -40,15 +40,21 @@ TEST_P(EncodedLineTest, IsReadAsUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, EncodedLineTest,
-    ::testing::Values(
-        EncodedLine{"AnsiUmlauts", "\xE4 \xF6 \xFC \xDF\r\n", "ä ö ü ß"},
-        EncodedLine{"AnsiCapitals", "\xC4\xD6\xDC\r\n", "ÄÖÜ"},
-        EncodedLine{"AnsiPath", "C:\\K\xF6nig\\config.pro\r\n", "C:\\König\\config.pro"},
-        EncodedLine{"AnsiUmlautBeforeSign", "\xFC\xA7\r\n", "ü§"},
-        EncodedLine{"Utf8WithoutMark", "C:\\Gr\xC3\xB6\xC3\x9F" "e\r\n", "C:\\Größe"},
-        EncodedLine{"Utf8WithMark", "\xEF\xBB\xBF" "C:\\S\xC3\xBC" "d\r\n", "C:\\Süd"},
-        EncodedLine{"HalfAMarkIsAnsi", "\xEF\xBBx\r\n", "ï»x"},
-        EncodedLine{"PlainAscii", "\\\\server\\cad\\config.sup\r\n", "\\\\server\\cad\\config.sup"}),
+    ::testing::Values(EncodedLine{"AnsiUmlauts", "\xE4 \xF6 \xFC \xDF\r\n", "ä ö ü ß"},
+                      EncodedLine{"AnsiCapitals", "\xC4\xD6\xDC\r\n", "ÄÖÜ"},
+                      EncodedLine{"AnsiPath", "C:\\K\xF6nig\\config.pro\r\n", "C:\\König\\config.pro"},
+                      EncodedLine{"AnsiUmlautBeforeSign", "\xFC\xA7\r\n", "ü§"},
+                      EncodedLine{"Utf8WithoutMark",
+                                  "C:\\Gr\xC3\xB6\xC3\x9F"
+                                  "e\r\n",
+                                  "C:\\Größe"},
+                      EncodedLine{"Utf8WithMark",
+                                  "\xEF\xBB\xBF"
+                                  "C:\\S\xC3\xBC"
+                                  "d\r\n",
+                                  "C:\\Süd"},
+                      EncodedLine{"HalfAMarkIsAnsi", "\xEF\xBBx\r\n", "ï»x"},
+                      EncodedLine{"PlainAscii", "\\\\server\\cad\\config.sup\r\n", "\\\\server\\cad\\config.sup"}),
     [](const ::testing::TestParamInfo<EncodedLine>& info) { return info.param.name; });
 
 // A workstation whose settings, saved in ANSI, name folders with umlauts.

@@ -1,3 +1,5 @@
+#include "filefacts/stamp.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,7 +7,6 @@
 #include <limits>
 #include <optional>
 
-#include "filefacts/stamp.h"
 #include "support/fault_file_system.h"
 #include "support/process.h"
 #include "support/temp_tree.h"
@@ -45,9 +46,9 @@ struct WriteTimeCase {
 // 32-bit seconds.
 TEST(Stamp, ReadsTheCalendarAtItsEdges) {
   const WriteTimeCase cases[] = {
-      {"1970-01-01 00:00:00", "19700101000000"}, {"1969-12-31 23:59:59", "19691231235959"},
-      {"2000-02-29 12:30:45", "20000229123045"}, {"2024-02-29 23:59:59", "20240229235959"},
-      {"2100-03-01 00:00:00", "21000301000000"}, {"2038-01-19 03:14:08", "20380119031408"},
+      {"1970-01-01 00:00:00", "19700101000000"},     {"1969-12-31 23:59:59", "19691231235959"},
+      {"2000-02-29 12:30:45", "20000229123045"},     {"2024-02-29 23:59:59", "20240229235959"},
+      {"2100-03-01 00:00:00", "21000301000000"},     {"2038-01-19 03:14:08", "20380119031408"},
       {"2026-12-31 23:59:59.999", "20261231235959"},
   };
   TempTree tree;

@@ -54,9 +54,8 @@ TEST_F(MemoryRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
   memory.Remove("/server/config.pro");
   ASSERT_TRUE(Run());
   EXPECT_EQ(window.log, (Lines{"Datei config.pro auf Server nicht vorhanden ", "/server/config.pro",
-                               "config.sup schreiben...",
-                               "config.pro:", "nicht verfügbar  20261115093012", "config.pro (3d\\home):",
-                               "20261003081542  20261003081542", "ok."}));
+                               "config.sup schreiben...", "config.pro:", "nicht verfügbar  20261115093012",
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
   EXPECT_EQ(memory.Content("/local/config.pro"), "pro alt");
   EXPECT_EQ(fs.Count(FileOp::Copy, "/local/config.pro"), 0);
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);

@@ -14,8 +14,8 @@ TEST_F(UpdateRunTest, TypicalStartWritesSupAndUpdatesTheNewerPro) {
   LayTypicalTree();
   ASSERT_TRUE(Run());
   EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
-                               "config.pro wird aktualisiert...", "config.pro (3d\\home):",
-                               "20261003081542  20261003081542", "ok."}));
+                               "config.pro wird aktualisiert...",
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
   EXPECT_EQ(tree.Read("local/text/config.sup"), "sup neu\n");
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");
   EXPECT_EQ(tree.WriteTime("local/text/config.pro"), "2026-12-01 10:00:00");
@@ -76,8 +76,8 @@ TEST_P(SettingsGapTest, StopsBeforeAnyCopyAndNamesTheLines) {
   const auto before = tree.Read("local/text/config.pro") + tree.Read("local/text/config.sup");
   EXPECT_FALSE(Run());
   EXPECT_EQ(status, RunStatus::kStopped);
-  const std::string text = "Die Einstellungsdatei " + tree.Path("app/kavelin.ini") + " ist unvollständig: " +
-                           GetParam().told + " Sie braucht acht Zeilen (siehe INFO).";
+  const std::string text = "Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
+                           " ist unvollständig: " + GetParam().told + " Sie braucht acht Zeilen (siehe INFO).";
   EXPECT_EQ(window.log, (Lines{text, "Abbruch: es wurde nichts kopiert."}));
   EXPECT_EQ(boxes.prompts, Lines{text});
   EXPECT_EQ(transcript.lines, (Lines{text, "Abbruch: es wurde nichts kopiert.", text}));
@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GapCase{"SevenLines", "<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n<7>\r\n<8>\r\n", "Zeile 8 fehlt."},
         GapCase{"EmptyFile", "", "Zeilen 1, 2, 3, 4, 5, 6, 7 und 8 fehlen."},
-        GapCase{"EmptyPathLines", "<1>\r\n\r\n<3>\r\n<4>\r\n\r\n<6>\r\n<7>\r\n<8>\r\n",
-                "Zeilen 2 und 5 sind leer."},
+        GapCase{"EmptyPathLines", "<1>\r\n\r\n<3>\r\n<4>\r\n\r\n<6>\r\n<7>\r\n<8>\r\n", "Zeilen 2 und 5 sind leer."},
         GapCase{"BothKinds", "\r\n<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n", "Zeilen 7 und 8 fehlen; Zeile 1 ist leer."}),
     [](const ::testing::TestParamInfo<GapCase>& info) { return info.param.name; });
 
@@ -125,10 +124,10 @@ TEST_P(PairRuleTest, ReplacesOnlyWhenTheServersCopyIsStrictlyNewer) {
   tree.Write("local/home/config.pro", "home eigen\n", GetParam().local);
   ASSERT_TRUE(Run());
   EXPECT_EQ(tree.Read("local/home/config.pro"), GetParam().replaced ? "home neu\n" : "home eigen\n");
-  EXPECT_EQ(tree.WriteTime("local/home/config.pro"), GetParam().replaced ? GetParam().server.substr(0, 19)
-                                                                         : GetParam().local.substr(0, 19));
-  bool logged = std::find(window.log.begin(), window.log.end(), "config.pro(home) wird aktualisiert...") !=
-                window.log.end();
+  EXPECT_EQ(tree.WriteTime("local/home/config.pro"),
+            GetParam().replaced ? GetParam().server.substr(0, 19) : GetParam().local.substr(0, 19));
+  bool logged =
+      std::find(window.log.begin(), window.log.end(), "config.pro(home) wird aktualisiert...") != window.log.end();
   EXPECT_EQ(logged, GetParam().replaced);
 }
 
@@ -139,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"Equal", "2026-12-01 10:00:00", "2026-12-01 10:00:00", false},
                       PairCase{"ServerNewerBySecond", "2026-12-01 10:00:01", "2026-12-01 10:00:00", true},
                       PairCase{"LocalNewerBySecond", "2026-12-01 10:00:09", "2026-12-01 10:00:10", false},
-                      PairCase{"OnlyMillisecondsDiffer", "2026-12-01 10:00:00.900", "2026-12-01 10:00:00.100",
-                               false},
+                      PairCase{"OnlyMillisecondsDiffer", "2026-12-01 10:00:00.900", "2026-12-01 10:00:00.100", false},
                       PairCase{"YearsApart", "2031-01-01 00:00:00", "1999-12-31 23:59:59", true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
@@ -199,8 +197,9 @@ TEST_F(UpdateRunTest, BackupThatCannotBeMadeKeepsTheOldFile) {
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
   const std::string line = "Fehler beim Schreiben von \"" + tree.Path("local/text/config.pro") +
                            "\": Sicherungskopie " + tree.Path("local/text/config.pro") + ".bak nicht möglich: ";
-  EXPECT_NE(std::find_if(window.log.begin(), window.log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
-            window.log.end());
+  EXPECT_NE(
+      std::find_if(window.log.begin(), window.log.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
+      window.log.end());
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
 }
 
@@ -210,8 +209,7 @@ TEST_F(UpdateRunTest, FailingCopyIsReportedAndTheOldFileKept) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
                                "config.pro wird aktualisiert...",
-                               "Fehler beim Schreiben von \"" + tree.Path("local/text/config.pro") +
-                                   "\": Testfehler",
+                               "Fehler beim Schreiben von \"" + tree.Path("local/text/config.pro") + "\": Testfehler",
                                "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
@@ -248,8 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettingsFault{"CannotCreate", FileOp::CreateEmpty, false,
                                     " kann nicht angelegt werden: Testfehler"},
                       SettingsFault{"CannotOpen", FileOp::OpenForInput, true, " kann nicht gelesen werden: Testfehler"},
-                      SettingsFault{"ReadFails", FileOp::Read, true,
-                                    " kann nicht gelesen werden: Testfehler"}),
+                      SettingsFault{"ReadFails", FileOp::Read, true, " kann nicht gelesen werden: Testfehler"}),
     [](const ::testing::TestParamInfo<SettingsFault>& info) { return info.param.name; });
 
 TEST_F(UpdateRunTest, ValuesAreUsedExactlyAsWritten) {

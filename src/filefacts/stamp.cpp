@@ -23,8 +23,8 @@ std::optional<DateTime> SystemTimeToDate(FileTime time) {
 
 std::string FormatStamp(const DateTime& value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", value.year, value.month, value.day,
-                value.hour, value.minute, value.second);
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", value.year, value.month, value.day, value.hour,
+                value.minute, value.second);
   return text;
 }
 

@@ -1,10 +1,11 @@
-#include "platform/console.h"
-#include "platform/wide_text_win32.h"  // before the shell's header, which needs <windows.h>
-
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cwchar>
+
+#include "platform/console.h"
+// clang-format off
+#include "platform/wide_text_win32.h"  // before the shell's header, which needs <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 namespace kavelin {
 namespace {

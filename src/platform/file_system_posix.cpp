@@ -54,7 +54,7 @@ class PosixFileSystem : public FileSystem {
       if (errno == ENOENT || errno == ENOTDIR) return Outcome::Ok();
       return PosixFailure();
     }
-    facts->kind = S_ISREG(st.st_mode) ? PathKind::kPlainFile
+    facts->kind = S_ISREG(st.st_mode)   ? PathKind::kPlainFile
                   : S_ISDIR(st.st_mode) ? PathKind::kDirectory
                                         : PathKind::kOther;
     facts->size = static_cast<std::uint64_t>(st.st_size);

@@ -132,8 +132,8 @@ class WindowsFileSystem : public FileSystem {
     std::optional<std::wstring> wide = SystemPath(path);
     if (!wide) return NotText();
     // OPEN_ALWAYS never truncates a file that appeared meanwhile.
-    Handle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
     return file.IsValid() ? Outcome::Ok() : Failure();
   }
 };

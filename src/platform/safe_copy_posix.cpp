@@ -1,6 +1,4 @@
 // The crash-safe copy on POSIX (see safe_copy.h).
-#include "platform/safe_copy.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/posix_failure.h"
+#include "platform/safe_copy.h"
 
 namespace kavelin {
 namespace {

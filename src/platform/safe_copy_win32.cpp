@@ -80,8 +80,8 @@ Outcome CopyContent(HANDLE in, HANDLE out) {
 Outcome CreateTemporary(const std::wstring& folder, std::wstring* path, Handle* file) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned long long tag = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
-                             (GetTickCount64() << 8) ^ counter.fetch_add(1);
+    unsigned long long tag =
+        (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ (GetTickCount64() << 8) ^ counter.fetch_add(1);
     wchar_t hex[17];
     for (int i = 15; i >= 0; --i, tag >>= 4) hex[i] = L"0123456789abcdef"[tag & 0xF];
     hex[16] = L'\0';

@@ -81,8 +81,8 @@ RunStatus RunUpdate(const RunContext& context) {
   bool created = false;
   if (!FileExists(fs, settingsPath)) {
     if (Outcome made = fs.CreateEmptyFile(settingsPath); !made) {
-      return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " kann nicht angelegt werden: " +
-                                      made.reason);
+      return StopForSettings(log,
+                             "Die Einstellungsdatei " + settingsPath + " kann nicht angelegt werden: " + made.reason);
     }
     created = true;
   }

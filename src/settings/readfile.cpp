@@ -61,8 +61,8 @@ class LineFinder {
   }
 
   std::int64_t wanted_;
-  std::int64_t counter_ = 0;  // lines ended so far
-  bool lineOpen_ = false;     // bytes read since the last line end
+  std::int64_t counter_ = 0;     // lines ended so far
+  bool lineOpen_ = false;        // bytes read since the last line end
   std::size_t markMatched_ = 0;  // bytes of a mark seen; complete means done with it
   bool marked_ = false;          // the file began with the mark
   std::string line_;

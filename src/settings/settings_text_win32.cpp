@@ -1,5 +1,5 @@
-#include "settings/settings_text.h"
 #include "platform/wide_text_win32.h"
+#include "settings/settings_text.h"
 
 namespace kavelin {
 

@@ -1,12 +1,12 @@
 #include "windows/click_label.h"
 
-#include "windows/click_label_accessible.h"
-
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+
+#include "windows/click_label_accessible.h"
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -30,11 +30,8 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-      emit clicked();
-      return;
-    default:
-      QLabel::keyPressEvent(event);
+    case Qt::Key_Space: emit clicked(); return;
+    default: QLabel::keyPressEvent(event);
   }
 }
 
@@ -72,6 +69,6 @@ void ClickLabel::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   drawFrame(&painter);
-  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
-                        palette(), isEnabled(), text(), foregroundRole());
+  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), text(), foregroundRole());
 }

@@ -5,8 +5,8 @@
 
 #include "run/update_run.h"
 #include "ui_form1.h"
-#include "windows/qt_message_boxes.h"
 #include "windows/pictures.h"
+#include "windows/qt_message_boxes.h"
 #include "windows/twips.h"
 
 namespace {
@@ -55,9 +55,7 @@ void Form1::ShowModeless() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void Form1::AddLogLine(const std::string& text) {
-  ui_->List1->addItem(QString::fromStdString(text));
-}
+void Form1::AddLogLine(const std::string& text) { ui_->List1->addItem(QString::fromStdString(text)); }
 
 void Form1::ListDown() {
   // Done once the event loop runs, before the window paints again: a start

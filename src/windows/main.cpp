@@ -55,8 +55,8 @@ int main(int argc, char* argv[]) {
     }
   }
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
-  Form1 form(Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(),
-                        &transcript});
+  Form1 form(
+      Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript});
   const kavelin::RunStatus status = form.Load();
   app.exec();
   // The run's status, however the window was closed afterwards.

@@ -56,23 +56,25 @@ bool IsSettingsCall(const FileCall& call) { return call.path.find("kavelin.ini")
 // Operations whose failure the user must be told of; a failing probe or
 // stamp only turns into "no" or "nicht verfügbar", which the log shows.
 bool MustBeReported(FileOp op) {
-  return op == FileOp::Copy || op == FileOp::CopyFrom || op == FileOp::Delete || op == FileOp::MakeDirectory || op == FileOp::List ||
-         op == FileOp::OpenForInput || op == FileOp::Read || op == FileOp::CreateEmpty;
+  return op == FileOp::Copy || op == FileOp::CopyFrom || op == FileOp::Delete || op == FileOp::MakeDirectory ||
+         op == FileOp::List || op == FileOp::OpenForInput || op == FileOp::Read || op == FileOp::CreateEmpty;
 }
 
 const Start kStarts[] = {
     {"typical", [](Cell&) {}, {}},
-    {"missing-local", [](Cell& cell) {
+    {"missing-local",
+     [](Cell& cell) {
        std::filesystem::remove(cell.tree.Path("local/text/config.pro"));
        std::filesystem::remove(cell.tree.Path("local/home/config.pro"));
-     }, {}},
-    {"fallback-and-full", [](Cell& cell) {
+     },
+     {}},
+    {"fallback-and-full",
+     [](Cell& cell) {
        std::filesystem::remove_all(cell.tree.Path("work/trail"));
        for (int i = 0; i < 102; ++i) cell.tree.Write("work/plot/f" + std::to_string(i) + ".plt", "x");
-     }, {kAnswerYes}},
-    {"no-settings", [](Cell& cell) {
-       std::filesystem::remove(cell.tree.Path("app/kavelin.ini"));
-     }, {}, true},
+     },
+     {kAnswerYes}},
+    {"no-settings", [](Cell& cell) { std::filesystem::remove(cell.tree.Path("app/kavelin.ini")); }, {}, true},
 };
 
 std::vector<FileCall> CleanJournal(const Start& start) {
@@ -91,8 +93,8 @@ TEST(FaultMatrix, EveryCallMayFailWithoutLossOrSilence) {
     ASSERT_FALSE(journal.empty());
     for (std::size_t index = 0; index < journal.size(); ++index) {
       const FileCall& failing = journal[index];
-      SCOPED_TRACE(std::string(start.name) + " call " + std::to_string(index) + " " +
-                   testing::FileOpName(failing.op) + " " + failing.path);
+      SCOPED_TRACE(std::string(start.name) + " call " + std::to_string(index) + " " + testing::FileOpName(failing.op) +
+                   " " + failing.path);
       Cell cell;
       cell.LayTypicalTree();
       start.lay(cell);

@@ -8,7 +8,18 @@
 
 namespace kavelin::testing {
 
-enum class FileOp { Inspect, CopyFrom, Copy, LastWriteTime, MakeDirectory, Delete, List, OpenForInput, Read, CreateEmpty };
+enum class FileOp {
+  Inspect,
+  CopyFrom,
+  Copy,
+  LastWriteTime,
+  MakeDirectory,
+  Delete,
+  List,
+  OpenForInput,
+  Read,
+  CreateEmpty
+};
 
 const char* FileOpName(FileOp op);
 

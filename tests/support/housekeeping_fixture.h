@@ -18,10 +18,12 @@ class HousekeepingTest : public testing::RunFixture {
     for (int i = 0; i < count; ++i) tree.Write(dir + "p" + std::to_string(i) + ".plt", "x");
   }
   std::size_t Count(const std::string& dir) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tree.Path(dir)),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(tree.Path(dir)), std::filesystem::directory_iterator()));
   }
-  std::string PlotWarning() { return "Plot-Verzeichnis " + tree.Path("fallback/plot") + " -> config.pro muß angepaßt werden !"; }
+  std::string PlotWarning() {
+    return "Plot-Verzeichnis " + tree.Path("fallback/plot") + " -> config.pro muß angepaßt werden !";
+  }
 };
 
 }  // namespace kavelin::testing

@@ -16,8 +16,8 @@ extern char** environ;
 namespace kavelin::testing {
 
 long OpenFileCount() {
-  return static_cast<long>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                         std::filesystem::directory_iterator()));
+  return static_cast<long>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
@@ -50,7 +50,10 @@ int ChildProcess::Wait() {
 bool RunsUnderWine() { return false; }
 
 void SetTimeZone(const std::optional<std::string>& zone) {
-  if (zone) setenv("TZ", zone->c_str(), 1); else unsetenv("TZ");
+  if (zone)
+    setenv("TZ", zone->c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

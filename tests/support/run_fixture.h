@@ -25,10 +25,14 @@ class RunFixture : public ::testing::Test {
 
   // The settings lines of a workstation whose files all lie in the tree.
   std::vector<std::string> StandardSettings() const {
-    return {tree.Path("server/config.sup"),       tree.Path("server/config.pro"),
-            tree.Path("server/home/config.pro"),  tree.Path("local/text/config.sup"),
-            tree.Path("local/text/config.pro"),   tree.Path("local/home/config.pro"),
-            tree.Path("work/plot/"),              tree.Path("work/trail/")};
+    return {tree.Path("server/config.sup"),
+            tree.Path("server/config.pro"),
+            tree.Path("server/home/config.pro"),
+            tree.Path("local/text/config.sup"),
+            tree.Path("local/text/config.pro"),
+            tree.Path("local/home/config.pro"),
+            tree.Path("work/plot/"),
+            tree.Path("work/trail/")};
   }
 
   void WriteSettings(const std::vector<std::string>& lines) const {
@@ -79,8 +83,8 @@ class RunFixture : public ::testing::Test {
   bool Run() {
     window = RecordingWindow();
     transcript = RecordingTranscript();
-    RunContext context{fs, window, boxes, tree.Path("app"),
-                       {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    RunContext context{
+        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
     status = RunUpdate(context);
     return status != RunStatus::kStopped;
   }

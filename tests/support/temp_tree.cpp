@@ -25,8 +25,8 @@ std::string Utf8(const std::filesystem::path& path) {
 
 WriteTimeValue ParseUtc(const std::string& utc) {
   int year, month, day, hour, minute, second, milliseconds = 0;
-  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d.%d", &year, &month, &day, &hour, &minute, &second,
-                  &milliseconds) < 6) {
+  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d.%d", &year, &month, &day, &hour, &minute, &second, &milliseconds) <
+      6) {
     throw std::invalid_argument("bad time " + utc);
   }
   using namespace std::chrono;
@@ -42,8 +42,8 @@ std::string FormatUtc(long long seconds) {
   year_month_day date{sys_days{std::chrono::days{days}}};
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), rest / 3600,
-                rest / 60 % 60, rest % 60);
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), rest / 3600, rest / 60 % 60,
+                rest % 60);
   return text;
 }
 
@@ -56,8 +56,9 @@ TempTree::~TempTree() {
   // Tests may have taken rights away; give them back so everything goes.
   for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink(ignored)) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                                               std::filesystem::perm_options::add, ignored);
+    if (!it->is_symlink(ignored))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ignored);
   }
   std::filesystem::remove_all(root_, ignored);
 }
@@ -77,7 +78,9 @@ void TempTree::Write(const std::string& relative, const std::string& content, co
   if (!utc.empty()) SetWriteTime(relative, utc);
 }
 
-void TempTree::MakeDir(const std::string& relative) const { std::filesystem::create_directories(FsPath(Path(relative))); }
+void TempTree::MakeDir(const std::string& relative) const {
+  std::filesystem::create_directories(FsPath(Path(relative)));
+}
 
 std::string TempTree::Read(const std::string& relative) const {
   std::ifstream in(FsPath(Path(relative)), std::ios::binary);

@@ -31,11 +31,12 @@ std::filesystem::path MakeTemporaryRoot() {
 }
 
 void SetFileWriteTime(const std::string& path, WriteTimeValue time) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file =
+      CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
-  unsigned long long ticks = static_cast<unsigned long long>(time.seconds * 10000000LL + kUnixEpochTicks +
-                                                             time.milliseconds * 10000LL);
+  unsigned long long ticks =
+      static_cast<unsigned long long>(time.seconds * 10000000LL + kUnixEpochTicks + time.milliseconds * 10000LL);
   FILETIME value{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   BOOL set = SetFileTime(file, nullptr, &value, &value);
   CloseHandle(file);
@@ -45,8 +46,10 @@ void SetFileWriteTime(const std::string& path, WriteTimeValue time) {
 bool GetFileWriteTime(const std::string& path, WriteTimeValue* time) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
-  long long ticks = static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                           data.ftLastWriteTime.dwLowDateTime) - kUnixEpochTicks;
+  long long ticks =
+      static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                             data.ftLastWriteTime.dwLowDateTime) -
+      kUnixEpochTicks;
   long long seconds = ticks >= 0 ? ticks / 10000000 : (ticks - 9999999) / 10000000;
   *time = {seconds, static_cast<int>((ticks - seconds * 10000000) / 10000)};
   return true;

@@ -1,20 +1,21 @@
+#include "windows/form1.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QScrollBar>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTimer>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "support/recording_window.h"
 #include "support/run_fixture.h"
 #include "ui_form1.h"
-#include "windows/form1.h"
 #include "windows/click_label.h"
 #include "windows/frm_about.h"
 #include "windows/progress_label.h"
@@ -32,8 +33,8 @@ class Form1Test : public RunFixture {
     }
   }
   std::unique_ptr<Form1> MakeForm() {
-    return std::make_unique<Form1>(Form1Setup{fs, &boxes, tree.Path("app"),
-                                              {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, nullptr});
+    return std::make_unique<Form1>(
+        Form1Setup{fs, &boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, nullptr});
   }
   static QStringList Items(QListWidget* list) {
     QStringList items;
@@ -48,8 +49,8 @@ TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(Items(form->Controls().List1),
             (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
-                         "config.pro wird aktualisiert...", "config.pro (3d\\home):",
-                         "20261003081542  20261003081542", "ok."}));
+                         "config.pro wird aktualisiert...", "config.pro (3d\\home):", "20261003081542  20261003081542",
+                         "ok."}));
   QListWidget* list = form->Controls().List1;
   // The newest line is in view by the time the window paints.
   EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == list->count() - 1; }, 1000));
@@ -127,8 +128,9 @@ TEST_F(Form1Test, LongLogLineGetsAScrollBarInsteadOfBeingCut) {
   form->AddLogLine("config.sup schreiben...");
   QApplication::processEvents();
   EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-  form->AddLogLine("Fehler beim Lesen von \"\\\\server\\cad\\proe\\text\\config.sup\": "
-                   "Der Netzwerkpfad wurde nicht gefunden.");
+  form->AddLogLine(
+      "Fehler beim Lesen von \"\\\\server\\cad\\proe\\text\\config.sup\": "
+      "Der Netzwerkpfad wurde nicht gefunden.");
   QApplication::processEvents();
   EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
   EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
@@ -252,8 +254,8 @@ TEST_F(Form1Test, LayoutAndColours) {
 TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
   for (int i = 0; i < 101; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
   kavelin::testing::RecordingTranscript lines;
-  Form1 form(Form1Setup{fs, nullptr, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")},
-                        &lines});
+  Form1 form(
+      Form1Setup{fs, nullptr, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &lines});
   std::vector<std::string> seenAtTheQuestion;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {

@@ -1,3 +1,5 @@
+#include "windows/frm_about.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,6 @@
 
 #include "ui_frm_about.h"
 #include "url_catcher.h"
-#include "windows/frm_about.h"
 
 namespace {
 
@@ -41,15 +42,14 @@ TEST_F(FrmAboutTest, ShowsItsTexts) {
 }
 
 TEST_F(FrmAboutTest, HelpTextHasExactlyTheEightLines) {
-  const QStringList lines{
-      "1. Zeile config.sup Serverseite für Pro/E Installationsverzeichnis Text",
-      "2. Zeile config.pro Serverseite für Pro/E Installationsverzeichnis Text",
-      "3. Zeile config.pro Serverseite für die persönlichen Einstellungen des Useres",
-      "4. Zeile Zielort config.sup (..Pro/E-Istallationspfad\\text\\..)",
-      "5. Zeile Zielort config.pro (..Pro/E-Istallationspfad\\text\\..)",
-      "6. Zeile lokale config.pro für individuelle Einstellungen des Users",
-      "7. Zeile plot_file_dir",
-      "8. Zeile Trail_dir"};
+  const QStringList lines{"1. Zeile config.sup Serverseite für Pro/E Installationsverzeichnis Text",
+                          "2. Zeile config.pro Serverseite für Pro/E Installationsverzeichnis Text",
+                          "3. Zeile config.pro Serverseite für die persönlichen Einstellungen des Useres",
+                          "4. Zeile Zielort config.sup (..Pro/E-Istallationspfad\\text\\..)",
+                          "5. Zeile Zielort config.pro (..Pro/E-Istallationspfad\\text\\..)",
+                          "6. Zeile lokale config.pro für individuelle Einstellungen des Users",
+                          "7. Zeile plot_file_dir",
+                          "8. Zeile Trail_dir"};
   EXPECT_EQ(QString::fromUtf8(kSettingsHelpText), lines.join("\r\n") + "\r\n");
   EXPECT_EQ(about->Controls().Text1->toPlainText().split('\n'), lines);
 }
@@ -76,8 +76,7 @@ TEST_F(FrmAboutTest, LinksHandTheirTargetsToTheDesktop) {
   about->show();
   QTest::mouseClick(about->Controls().Label10, Qt::LeftButton);
   QTest::mouseClick(about->Controls().Label11, Qt::LeftButton);
-  EXPECT_EQ(catcher.opened,
-            (QStringList{"http://www.vexdal.example/index.html", "mailto:kavelin@vexdal.example"}));
+  EXPECT_EQ(catcher.opened, (QStringList{"http://www.vexdal.example/index.html", "mailto:kavelin@vexdal.example"}));
 }
 
 TEST_F(FrmAboutTest, ShellExecAnswers) {

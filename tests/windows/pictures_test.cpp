@@ -1,9 +1,9 @@
+#include "windows/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
-
-#include "windows/pictures.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ TEST(Pictures, ShowWhatTheirPngsShow) {
   for (const PictureCase& c : kPictures) {
     QImage png(QStringLiteral(KAVELIN_PICTURES_DIR "/%1.png").arg(QLatin1String(c.name)));
     ASSERT_FALSE(png.isNull()) << c.name;
-    EXPECT_EQ(PictureImage(c.name).convertToFormat(QImage::Format_ARGB32),
-              png.convertToFormat(QImage::Format_ARGB32))
+    EXPECT_EQ(PictureImage(c.name).convertToFormat(QImage::Format_ARGB32), png.convertToFormat(QImage::Format_ARGB32))
         << c.name;
   }
 }
