@@ -24,6 +24,12 @@ void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadNthLineTest : public ::testing::TestWithParam<LineCase> {};
 
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST_P(ReadNthLineTest, ReturnsTheLine) {
   TempTree tree;
   tree.Write("kavelin.ini", GetParam().content);
@@ -53,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "\xEF\xBB\xBF"
                  "b"},
-        LineCase{"LongLine", std::string(100000, 'x') + "\r\nb", 2, "b"},
+        LineCase{"LongestLine", std::string(32767, 'x') + "\r\nb", 2, "b"},
+        LineCase{"LongestLineOfUmlauts", Repeated("\xC3\xA4", 32767) + "\r\nb", 2, "b"},
         // Notepad's "Unicode": UTF-16 little-endian with its mark; umlauts
         // arrive as UTF-8, as every other line does.
         LineCase{"Utf16LittleEndian", std::string("\xFF\xFEs\0\r\0\n\0M\0\xFC\0l\0l\0\r\0\n\0", 20), 2, "M\xC3\xBCll"},
@@ -100,6 +107,37 @@ TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
   tree.Write("kavelin.ini", "neu\r\n");
   EXPECT_EQ(ReadNthLine(1, tree.Path("kavelin.ini"), fs), "neu");
   EXPECT_EQ(fs.Count(FileOp::OpenForInput), 2);
+}
+
+// No line is longer than a path can be: a file without line ends (a link to
+// a device, a log written into kavelin.ini) is a settings error, and memory
+// stays bounded.
+TEST(ReadNthLine, ALineLongerThanAnyPathIsAnError) {
+  TempTree tree;
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+  struct Case {
+    std::string content;
+    std::int32_t n;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {std::string(32768, 'x') + "\r\nb\r\n", 2, "Zeile 1 ist länger als 32767 Zeichen"},
+      {"a\r\n" + std::string(40000, 'x'), 2, "Zeile 2 ist länger als 32767 Zeichen"},
+      {"a\r\n" + std::string(40000, 'x'), 8, "Zeile 2 ist länger als 32767 Zeichen"},
+      {std::string(200000, '\x80'), 1, "Zeile 1 ist länger als 32767 Zeichen"},  // bytes, not characters
+  };
+  for (const Case& c : cases) {
+    tree.Write("kavelin.ini", c.content);
+    try {
+      ReadNthLine(c.n, tree.Path("kavelin.ini"), *fs);
+      ADD_FAILURE() << "no error for line " << c.n;
+    } catch (const SettingsError& error) {
+      EXPECT_EQ(error.Reason(), c.reason);
+    }
+  }
+  // A long line after the wanted one is never read.
+  tree.Write("kavelin.ini", "a\r\n" + std::string(40000, 'x'));
+  EXPECT_EQ(ReadNthLine(1, tree.Path("kavelin.ini"), *fs), "a");
 }
 
 TEST(ReadNthLine, MissingOrUnreadableFileThrowsWithTheReason) {

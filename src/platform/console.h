@@ -16,6 +16,10 @@ bool AcceptsSlashOptions();
 // own, in the console it was started from, or else in a message box.
 void ShowConsoleText(const std::string& text, bool isError);
 
+// A reader of standard output that goes away (kavelin | head -n 1) must not
+// end the program in the middle of its work: writes then just fail.
+void IgnoreClosedOutput();
+
 // Who runs the program, and where: for the first line of a log file.
 std::string UserName();
 std::string MachineName();

@@ -1,4 +1,5 @@
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,6 +21,8 @@ void ShowConsoleText(const std::string& text, bool isError) {
   if (!text.empty() && text.back() != '\n') out << '\n';
   out.flush();
 }
+
+void IgnoreClosedOutput() { signal(SIGPIPE, SIG_IGN); }
 
 std::string UserName() {
   if (const char* name = std::getenv("USER"); name && *name) return name;

@@ -63,6 +63,9 @@ void ShowConsoleText(const std::string& text, bool isError) {
               MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
+// A write to a pipe without a reader fails on Windows; it raises nothing.
+void IgnoreClosedOutput() {}
+
 std::string UserName() {
   wchar_t name[256];
   DWORD size = 256;

@@ -111,22 +111,30 @@ class PosixFileSystem : public FileSystem {
   }
 
   Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer, should the path be a FIFO by now.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return PosixFailure();
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error) {
       close(fd);
-      return PosixFailure(EISDIR);
+      return PosixFailure(error);
     }
     *file = std::make_unique<PosixInputFile>(fd);
     return Outcome::Ok();
   }
 
   Outcome CreateEmptyFile(const std::string& path) override {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return PosixFailure();
-    close(fd);
-    return Outcome::Ok();
+    // O_EXCL: never through a link into a place the link names.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return Outcome::Ok();
+    }
+    struct stat st;
+    // A plain file that appeared meanwhile is kept as it is.
+    if (errno == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return Outcome::Ok();
+    return PosixFailure();
   }
 };
 

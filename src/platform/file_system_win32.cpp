@@ -131,10 +131,18 @@ class WindowsFileSystem : public FileSystem {
   Outcome CreateEmptyFile(const std::string& path) override {
     std::optional<std::wstring> wide = SystemPath(path);
     if (!wide) return NotText();
-    // OPEN_ALWAYS never truncates a file that appeared meanwhile.
-    Handle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-    return file.IsValid() ? Outcome::Ok() : Failure();
+    // CREATE_NEW: never through a link into a place the link names.
+    Handle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file.IsValid()) return Outcome::Ok();
+    const DWORD error = GetLastError();
+    // A plain file that appeared meanwhile is kept as it is.
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attributes != INVALID_FILE_ATTRIBUTES &&
+        !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      return Outcome::Ok();
+    }
+    return Failure(error);
   }
 };
 

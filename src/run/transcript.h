@@ -20,14 +20,16 @@ class Transcript {
 };
 
 // A transcript written to streams, one line each (the streams' own line
-// ends). A stream that fails is left alone; the run goes on regardless.
+// ends), each line handed on as it is written: an administrator watching a
+// slow start sees where it waits. A stream that fails (a reader that went
+// away) is left alone; the run goes on regardless.
 class StreamTranscript : public Transcript {
  public:
   explicit StreamTranscript(std::vector<std::ostream*> streams = {}) : streams_(std::move(streams)) {}
   void Add(std::ostream* stream) { streams_.push_back(stream); }
 
   void Line(const std::string& text) override {
-    for (std::ostream* stream : streams_) *stream << text << '\n';
+    for (std::ostream* stream : streams_) *stream << text << '\n' << std::flush;
   }
   void Flush() override {
     for (std::ostream* stream : streams_) stream->flush();

@@ -79,7 +79,15 @@ RunStatus RunUpdate(const RunContext& context) {
 
   const std::string settingsPath = SettingsPath(context.applicationDirectory);
   bool created = false;
-  if (!FileExists(fs, settingsPath)) {
+  PathFacts settingsFacts;
+  const bool looked = static_cast<bool>(fs.Inspect(settingsPath, &settingsFacts));
+  // A FIFO would hang the start, a device would never end: only a plain file
+  // (or a link to one) is read.
+  if (looked && settingsFacts.kind != PathKind::kPlainFile && settingsFacts.kind != PathKind::kMissing) {
+    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " kann nicht gelesen werden: " +
+                                    "sie ist keine gewöhnliche Datei");
+  }
+  if (looked && settingsFacts.kind == PathKind::kMissing) {
     if (Outcome made = fs.CreateEmptyFile(settingsPath); !made) {
       return StopForSettings(log,
                              "Die Einstellungsdatei " + settingsPath + " kann nicht angelegt werden: " + made.reason);

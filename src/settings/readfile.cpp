@@ -9,6 +9,8 @@ namespace kavelin {
 namespace {
 
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+// The longest path Windows takes, in characters.
+constexpr std::size_t kLongestLine = 32767;
 
 // Splits the bytes of a file into lines and keeps only the wanted one.
 class LineFinder {
@@ -16,7 +18,7 @@ class LineFinder {
   // `utf8` says the bytes are UTF-8 already (decoded from UTF-16), mark or not.
   explicit LineFinder(std::int64_t wanted, bool utf8 = false) : wanted_(wanted), marked_(utf8) {}
 
-  // False once the wanted line is complete.
+  // False once the wanted line is complete, or a line is too long.
   bool Feed(char c) {
     if (markMatched_ < sizeof kByteOrderMark) {
       // Every byte so far belongs to a possible mark at the very start.
@@ -28,13 +30,20 @@ class LineFinder {
     }
     if (c != '\n') {
       Content(c);
-      return true;
+      return !TooLong();
     }
     if (counter_ + 1 == wanted_) return false;
     ++counter_;
     lineOpen_ = false;
+    characters_ = bytes_ = 0;
     return true;
   }
+
+  // A line longer than any path the system takes: no value, and no reason
+  // to keep reading (a file without line ends would be read whole).
+  bool TooLong() const { return characters_ > kLongestLine || bytes_ > 4 * kLongestLine; }
+  // The number of the line that is too long.
+  std::int64_t LineNumber() const { return counter_ + 1; }
 
   // The wanted line once the input has ended or Feed said it is complete;
   // empty when the file has fewer lines.
@@ -58,6 +67,9 @@ class LineFinder {
   void Content(char c) {
     if (counter_ + 1 == wanted_) line_.push_back(c);
     lineOpen_ = true;
+    ++bytes_;
+    // Not inside a UTF-8 sequence, and not the CR of a line end.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') ++characters_;
   }
 
   std::int64_t wanted_;
@@ -65,6 +77,8 @@ class LineFinder {
   bool lineOpen_ = false;        // bytes read since the last line end
   std::size_t markMatched_ = 0;  // bytes of a mark seen; complete means done with it
   bool marked_ = false;          // the file began with the mark
+  std::size_t characters_ = 0;   // of the line being read
+  std::size_t bytes_ = 0;
   std::string line_;
 };
 
@@ -126,6 +140,15 @@ class SettingsInput {
   std::unique_ptr<InputFile> file_;
 };
 
+// The line a finder stopped at, or the settings error of a line too long.
+std::optional<std::string> Finished(LineFinder& finder, const std::string& path) {
+  if (finder.TooLong()) {
+    throw SettingsError(path, "Zeile " + std::to_string(finder.LineNumber()) + " ist länger als " +
+                                  std::to_string(kLongestLine) + " Zeichen");
+  }
+  return finder.Result(true);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs) {
@@ -146,7 +169,7 @@ std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& 
     const std::string text = Utf8FromUtf16(bytes, first == 0xFE);
     LineFinder finder(n, true);
     for (char c : text) {
-      if (!finder.Feed(c)) return finder.Result(true);
+      if (!finder.Feed(c)) return Finished(finder, path);
     }
     return finder.Result(false);
   }
@@ -155,7 +178,7 @@ std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& 
   for (;;) {
     if (got == 0) return finder.Result(false);
     for (std::size_t i = 0; i < got; ++i) {
-      if (!finder.Feed(buffer[i])) return finder.Result(true);
+      if (!finder.Feed(buffer[i])) return Finished(finder, path);
     }
     got = input.Read(buffer, sizeof buffer);
   }

@@ -26,6 +26,7 @@ std::string StartLine() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  kavelin::IgnoreClosedOutput();
   const kavelin::CommandLine commandLine =
       kavelin::ParseCommandLine(kavelin::ProgramArguments(argc, argv), kavelin::AcceptsSlashOptions());
   switch (commandLine.action) {

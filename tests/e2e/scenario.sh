@@ -164,6 +164,35 @@ case $name in
     log_has 'ok.' || fail "no ok. in the log"
     [ "$status" -eq 1 ] || fail "exit code $status after a fallback"
     ;;
+  reader_gone)
+    # Standard output read by a program that stops after the first line: the
+    # run goes on through the question and the warning to its end.
+    for n in $(seq 1 101); do : > "$demo/plot/p$n.plt"; done
+    rm -rf "$demo/trail"
+    if $windows; then
+      fallback=$WINEPREFIX/drive_c/trail
+    else
+      export HOME=$work/home
+      mkdir "$HOME"
+      fallback=$HOME/trail
+    fi
+    { code=0
+      if $windows; then wine "$demo/kavelin.exe" || code=$?; else "$demo/kavelin" || code=$?; fi
+      echo "$code" >"$work/status"; } 2>"$work/err.txt" | head -n 1 >/dev/null &
+    box=$(window_of '^Pro-E config-Kavelin$') || fail "no question"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return  # Ja
+    sleep 0.5
+    box=$(window_of '^Pro-E config-Kavelin$') || fail "no trail warning: the run ended early"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 150); do [ -s "$work/status" ] && break; sleep 0.1; done
+    [ -s "$work/status" ] || fail "still running"
+    status=$(cat "$work/status")
+    [ "$status" -eq 1 ] || fail "exit code $status (1: a fallback was used)"
+    [ "$(find "$demo/plot" -maxdepth 1 -type f | wc -l)" -eq 0 ] || fail "plot directory not emptied"
+    [ -d "$fallback" ] || fail "the trail directory was never looked at"
+    ;;
   incomplete_settings)
     # Seven lines: the run says which is missing, copies nothing, ends with 2.
     head -n 7 "$demo/kavelin.ini" >"$work/seven" && mv "$work/seven" "$demo/kavelin.ini"

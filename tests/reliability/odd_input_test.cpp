@@ -89,7 +89,7 @@ TEST_F(OddInputTest, ServerAndLocalTheSameFileLosesNothing) {
 TEST_F(OddInputTest, GarbageSettingsAreJustPathsThatDoNotExist) {
   LayTypicalTree();
   std::string garbage("\0\xff\r\r\n\xEF\xBB\n", 8);
-  garbage += std::string(70000, '\x01') + "\n*?<>|\"\n\x7f\n\t\n ?\n\\\\\n%TEMP%\n";
+  garbage += std::string(30000, '\x01') + "\n*?<>|\"\n\x7f\n\t\n ?\n\\\\\n%TEMP%\n";
   tree.Write("app/kavelin.ini", garbage);
   ASSERT_TRUE(Run());
   EXPECT_TRUE(Logged("Datei config.sup auf Server nicht vorhanden "));
