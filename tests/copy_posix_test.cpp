@@ -1,5 +1,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,65 @@ TEST_F(CopyTest, TargetAlreadyInStepIsNotWrittenAgain) {
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   EXPECT_NE(inode(), first);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// On a local file system that keeps whole seconds the copy's time lost its
+// fraction; the same bytes in the same second are in step.
+TEST_F(CopyTest, InStepIsJudgedToTheSecond) {
+  tree.Write("local/config.pro", "neu\n", "2026-06-01 08:00:00");  // the server's is 08:00:00.250
+  chmod(tree.Path("local/config.pro").c_str(), 0644);
+  chmod(tree.Path("server/config.pro").c_str(), 0644);
+  const ino_t before = Inode(tree.Path("local/config.pro"));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  EXPECT_EQ(Inode(tree.Path("local/config.pro")), before);
+}
+
+// Only permission bits travel: setuid, setgid and sticky stay behind.
+TEST_F(CopyTest, CopiesOnlyThePermissionBits) {
+  ASSERT_EQ(chmod(tree.Path("server/config.pro").c_str(), 07755), 0);
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  struct stat st;
+  ASSERT_EQ(stat(tree.Path("local/config.pro").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  // And a second copy finds it in step.
+  const ino_t first = Inode(tree.Path("local/config.pro"));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  EXPECT_EQ(Inode(tree.Path("local/config.pro")), first);
+}
+
+// An administrator's link to a shared config.pro stays a link; the shared
+// file gets the new content (and its backup lies beside it).
+TEST_F(CopyTest, ALinkedTargetStaysALinkAndItsFileIsReplaced) {
+  tree.Write("shared/config.pro", "alt geteilt\n", "2025-01-01 00:00:00");
+  std::filesystem::remove(tree.Path("local/config.pro"));
+  ASSERT_EQ(symlink("../shared/config.pro", tree.Path("local/config.pro").c_str()), 0);
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true));
+  struct stat st;
+  ASSERT_EQ(lstat(tree.Path("local/config.pro").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(tree.Read("shared/config.pro"), "neu\n");
+  EXPECT_EQ(tree.Read("shared/config.pro.bak"), "alt geteilt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+  EXPECT_EQ(tree.Listing("shared"), "config.pro config.pro.bak");
+}
+
+TEST_F(CopyTest, ADanglingLinkIsReportedAndLeftAsItIs) {
+  std::filesystem::remove(tree.Path("local/config.pro"));
+  ASSERT_EQ(symlink("../nirgends/config.pro", tree.Path("local/config.pro").c_str()), 0);
+  for (bool failIfExists : {false, true}) {
+    Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), failIfExists, true);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(copied.reason, "die Verknüpfung zeigt auf nichts: Datei oder Verzeichnis nicht gefunden");
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(tree.Path("local/config.pro").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(tree.Exists("nirgends"));
 }
 
 int OpenDescriptors() {

@@ -82,5 +82,35 @@ TEST_F(MemoryRunTest, ReplacedFileCarriesTheServersTimeAndTheNextStartFindsThePa
                                "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
 }
 
+// A newer local file is left alone, but not one from the future: a server
+// clock set wrong once must not keep its stamp on every workstation for good.
+TEST_F(MemoryRunTest, ALocalStampFromTheFutureDoesNotCountAsNewer) {
+  using std::chrono::year;
+  struct Case {
+    const char* name;
+    FileTime server;
+    FileTime local;
+    bool replaced;
+  };
+  const FileTime now = At(year{2026} / 12 / 22, 12, 0, 0);
+  const Case cases[] = {
+      {"WrongServerClockOnce", At(year{2026} / 12 / 1, 10, 0, 0), At(year{2100} / 1 / 1, 0, 0, 0), true},
+      {"JustOverADayAhead", At(year{2026} / 12 / 1, 10, 0, 0), now + std::chrono::days{1} + std::chrono::seconds{1},
+       true},
+      {"WithinADay", At(year{2026} / 12 / 1, 10, 0, 0), now + std::chrono::hours{23}, false},
+      {"FutureButEqual", At(year{2100} / 1 / 1, 0, 0, 0), At(year{2100} / 1 / 1, 0, 0, 0), false},
+      {"NewerLocal", At(year{2026} / 12 / 1, 10, 0, 0), At(year{2026} / 12 / 20, 0, 0, 0), false},
+  };
+  for (const Case& c : cases) {
+    memory.AddFile("/server/home/config.pro", "home neu", c.server);
+    memory.AddFile("/local/home/config.pro", "home alt", c.local);
+    window = testing::RecordingWindow();
+    RunContext context{fs, window, boxes, "/app", {"/fallback/plot/", "/fallback/trail/"}, nullptr, now};
+    RunUpdate(context);
+    EXPECT_EQ(memory.Content("/local/home/config.pro"), c.replaced ? "home neu" : "home alt") << c.name;
+    EXPECT_EQ(memory.WriteTime("/local/home/config.pro"), c.replaced ? c.server : c.local) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kavelin

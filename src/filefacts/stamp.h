@@ -47,6 +47,15 @@ struct FileTimes {
   // Whether the server's copy was written later, to the second. A pair with
   // a side that cannot be read is not compared: the answer is no.
   bool ServerIsNewer() const { return server && local && *server > *local; }
+
+  // Whether the local file is to be replaced: the server's copy is newer, or
+  // the local stamp lies more than a day beyond this machine's clock (a
+  // server clock that was wrong once would otherwise keep its copy for good)
+  // and the two differ.
+  bool ServerReplacesLocal(FileTime now) const {
+    if (ServerIsNewer()) return true;
+    return server && local && *local > now + std::chrono::days{1} && *server != *local;
+  }
 };
 
 // Reads the times of the server and the local file of a pair.

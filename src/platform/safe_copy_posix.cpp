@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/posix_failure.h"
@@ -15,6 +17,10 @@
 
 namespace kavelin {
 namespace {
+
+// Only the permission bits: a setuid, setgid or sticky bit of the server's
+// file does not travel.
+constexpr mode_t kCopiedMode = 0777;
 
 std::string ParentOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -111,20 +117,31 @@ bool SameBytes(int in, int fd) {
   }
 }
 
-// Whether the open target `fd` already has the source's bytes, time and mode.
+// Whether the open target `fd` already has the source's bytes, mode and
+// time. To the second, as the pair rule compares: a local file system that
+// keeps whole seconds would otherwise rewrite config.sup at every start.
 bool AlreadyInStep(int in, const struct stat& source, int fd) {
   struct stat st;
   bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
-              st.st_mtim.tv_sec == source.st_mtim.tv_sec && st.st_mtim.tv_nsec == source.st_mtim.tv_nsec &&
-              (st.st_mode & 07777) == (source.st_mode & 07777) && SameBytes(in, fd);
+              st.st_mtim.tv_sec == source.st_mtim.tv_sec && (st.st_mode & kCopiedMode) == (source.st_mode & kCopiedMode) &&
+              SameBytes(in, fd);
   if (!same) lseek(in, 0, SEEK_SET);
   return same;
 }
 
 }  // namespace
 
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {
+Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, bool failIfExists,
+                 bool keepBackup) {
   struct stat st;
+  // A link (an administrator's pointer to a shared file) stays a link: the
+  // file it points to is replaced, its temporary file beside that file.
+  std::string target = linkOrTarget;
+  if (lstat(linkOrTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::unique_ptr<char, decltype(&free)> resolved(realpath(linkOrTarget.c_str(), nullptr), &free);
+    if (!resolved) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(errno));
+    target = resolved.get();
+  }
   if (failIfExists && lstat(target.c_str(), &st) == 0) return PosixFailure(EEXIST);
   int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return PosixFailure().AtSource();
@@ -165,7 +182,7 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   Outcome result = CopyContent(in, out);
   close(in);
   const timespec times[2] = {st.st_atim, st.st_mtim};
-  if (result && fchmod(out, st.st_mode & 07777) != 0) result = PosixFailure();
+  if (result && fchmod(out, st.st_mode & kCopiedMode) != 0) result = PosixFailure();
   if (result && futimens(out, times) != 0) result = PosixFailure();
   if (result && fsync(out) != 0) result = PosixFailure();
   if (close(out) != 0 && result) result = PosixFailure();

@@ -115,6 +115,15 @@ bool SameBytes(HANDLE in, HANDLE file) {
   }
 }
 
+// Two file times in the same second, as the pair rule compares: a file
+// system that keeps coarser times would otherwise rewrite at every start.
+bool SameSecond(const FILETIME& a, const FILETIME& b) {
+  auto seconds = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000000ULL;
+  };
+  return seconds(a) == seconds(b);
+}
+
 // Whether the target already has the source's bytes and time; such a target
 // is left alone even while a program holds it open.
 bool AlreadyInStep(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target) {
@@ -125,7 +134,7 @@ bool AlreadyInStep(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const st
   bool same = GetFileType(file.Get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.Get(), &st) &&
               !(st.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
               st.nFileSizeHigh == source.nFileSizeHigh && st.nFileSizeLow == source.nFileSizeLow &&
-              CompareFileTime(&st.ftLastWriteTime, &source.ftLastWriteTime) == 0 && SameBytes(in, file.Get());
+              SameSecond(st.ftLastWriteTime, source.ftLastWriteTime) && SameBytes(in, file.Get());
   if (!same) {
     LARGE_INTEGER start{};
     SetFilePointerEx(in, start, nullptr, FILE_BEGIN);

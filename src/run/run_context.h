@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/file_system.h"
@@ -18,6 +19,7 @@ struct RunContext {
   std::string applicationDirectory;
   FallbackDirectories fallbacks;
   Transcript* transcript = nullptr;  // standard output and the log file, when there are any
+  FileTime now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 };
 
 }  // namespace kavelin

@@ -46,7 +46,7 @@ void RefreshPair(const RunContext& context, RunLog& log, const std::string& titl
   context.window.ShowStamps(serverStamp, localStamp);
   log.Line(title);
   log.Line(serverStamp + "  " + localStamp);
-  if (times.ServerIsNewer()) ReplaceThenLog(context, log, updatedLine, server, local);
+  if (times.ServerReplacesLocal(context.now)) ReplaceThenLog(context, log, updatedLine, server, local);
   log.Down();
 }
 
