@@ -1,9 +1,15 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "support/copy_fixture.h"
 
@@ -94,6 +100,89 @@ TEST_F(CopyTest, ADanglingLinkIsReportedAndLeftAsItIs) {
   ASSERT_EQ(lstat(tree.Path("local/config.pro").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_FALSE(tree.Exists("nirgends"));
+}
+
+// The server's config.pro saved in place while copies are taken: an editor
+// writes it anew, chunk by chunk, over a few milliseconds, again and again.
+// A copy that succeeds carries the server's time with exactly the bytes the
+// server had at that time; one that never finds the file still fails and
+// leaves nothing.
+TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
+  constexpr int kChunks = 4;
+  constexpr std::size_t kChunk = 4 << 20;
+  const std::string source = tree.Path("server/config.pro");
+  std::mutex mutex;
+  std::map<std::pair<long long, long>, std::string> contentAt;  // time -> the chunks' versions, "0000".."9999"
+  auto remember = [&](int fd, const std::string& versions) {
+    struct stat st;
+    fstat(fd, &st);
+    std::lock_guard<std::mutex> lock(mutex);
+    contentAt[{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}] = versions;
+  };
+  {
+    int fd = open(source.c_str(), O_WRONLY | O_TRUNC);
+    std::string chunk(kChunk, '0');
+    for (int i = 0; i < kChunks; ++i) ASSERT_EQ(write(fd, chunk.data(), kChunk), static_cast<ssize_t>(kChunk));
+    remember(fd, std::string(kChunks, '0'));
+    close(fd);
+  }
+  std::atomic<bool> stop{false};
+  std::thread editor([&] {
+    std::string versions(kChunks, '0');
+    for (int save = 1; !stop; ++save) {
+      const char mark = static_cast<char>('0' + save % 10);
+      std::string chunk(kChunk, mark);
+      int fd = open(source.c_str(), O_WRONLY);
+      for (int i = 0; i < kChunks; ++i) {
+        pwrite(fd, chunk.data(), kChunk, static_cast<off_t>(i * kChunk));
+        versions[i] = mark;
+        remember(fd, versions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  int copied = 0;
+  for (int i = 0; i < 12; ++i) {
+    const std::string target = tree.Path("local/c" + std::to_string(i) + ".pro");
+    if (!fs->CopyFile(source, target, false, false)) {
+      EXPECT_FALSE(tree.Exists("local/c" + std::to_string(i) + ".pro"));
+      continue;
+    }
+    ++copied;
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const std::string content = tree.Read("local/c" + std::to_string(i) + ".pro");
+    ASSERT_EQ(content.size(), kChunks * kChunk);
+    std::string versions;
+    for (int c = 0; c < kChunks; ++c) {
+      versions += content[c * kChunk];
+      EXPECT_GE(content.find_first_not_of(content[c * kChunk], c * kChunk), (c + 1) * kChunk)
+          << "a chunk of two saves in copy " << i;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    auto at = contentAt.find({st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
+    ASSERT_NE(at, contentAt.end()) << "copy " << i << " has a time the server never had";
+    EXPECT_EQ(versions, at->second) << "copy " << i << " has bytes the server never had at its time";
+  }
+  stop = true;
+  editor.join();
+  EXPECT_EQ(tree.Listing("local").find(".kavelin-"), std::string::npos);
+  std::cout << "copies taken while saving: " << copied << " of 12 succeeded\n";
+}
+
+// A temporary file that a live copy holds locked is never taken for an
+// abandoned one; an unlocked one is.
+TEST_F(CopyTest, ALiveTemporaryFileStaysAnAbandonedOneGoes) {
+  tree.Write("local/.kavelin-live01.tmp", "in Arbeit");
+  tree.Write("local/.kavelin-dead01.tmp", "verlassen");
+  int live = open(tree.Path("local/.kavelin-live01.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  EXPECT_TRUE(tree.Exists("local/.kavelin-live01.tmp"));
+  EXPECT_FALSE(tree.Exists("local/.kavelin-dead01.tmp"));
+  close(live);
 }
 
 int OpenDescriptors() {

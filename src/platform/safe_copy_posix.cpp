@@ -21,6 +21,10 @@ namespace {
 // Only the permission bits: a setuid, setgid or sticky bit of the server's
 // file does not travel.
 constexpr mode_t kCopiedMode = 0777;
+// A source that changes while it is read is tried again after a pause, this
+// many times in all.
+constexpr int kAttempts = 5;
+constexpr useconds_t kPauseMicroseconds = 200000;
 
 std::string ParentOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -123,16 +127,61 @@ bool SameBytes(int in, int fd) {
 bool AlreadyInStep(int in, const struct stat& source, int fd) {
   struct stat st;
   bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
-              st.st_mtim.tv_sec == source.st_mtim.tv_sec && (st.st_mode & kCopiedMode) == (source.st_mode & kCopiedMode) &&
-              SameBytes(in, fd);
+              st.st_mtim.tv_sec == source.st_mtim.tv_sec &&
+              (st.st_mode & kCopiedMode) == (source.st_mode & kCopiedMode) && SameBytes(in, fd);
   if (!same) lseek(in, 0, SEEK_SET);
   return same;
 }
 
+// Whether the source changed between two looks at the open file: an editor
+// that saves in place truncates and writes it anew.
+bool Changed(const struct stat& before, const struct stat& after) {
+  return before.st_size != after.st_size || before.st_mtim.tv_sec != after.st_mtim.tv_sec ||
+         before.st_mtim.tv_nsec != after.st_mtim.tv_nsec || before.st_ctim.tv_sec != after.st_ctim.tv_sec ||
+         before.st_ctim.tv_nsec != after.st_ctim.tv_nsec;
+}
+
+// One attempt: the source's bytes into a locked temporary file beside the
+// target, which is renamed into place still locked. `changed` says the
+// source changed while it was read; nothing is put in place then, for the
+// copy would carry the source's time with bytes it never had at that time.
+Outcome CopyOnce(int in, const struct stat& source, const std::string& dir, const std::string& target,
+                 bool failIfExists, bool* changed) {
+  *changed = false;
+  std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX" + kTemporarySuffix;
+  // Under the folder's lock the scan for abandoned files and the making of
+  // this one (locked at once) happen together: no other start ever sees it
+  // unlocked, and takes it for abandoned.
+  int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) flock(folder, LOCK_EX);
+  RemoveAbandonedTemporaries(dir);
+  int out = mkostemps(temp.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC);
+  const int error = errno;
+  if (out >= 0) flock(out, LOCK_EX);
+  if (folder >= 0) close(folder);
+  if (out < 0) return PosixFailure(error);
+
+  Outcome result = CopyContent(in, out);
+  struct stat after;
+  if (result && (fstat(in, &after) != 0 || Changed(source, after))) {
+    *changed = true;
+    result = Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
+  }
+  const timespec times[2] = {source.st_atim, source.st_mtim};
+  if (result && fchmod(out, source.st_mode & kCopiedMode) != 0) result = PosixFailure();
+  if (result && futimens(out, times) != 0) result = PosixFailure();
+  if (result && fsync(out) != 0) result = PosixFailure();
+  if (result) result = MoveIntoPlace(temp, target, failIfExists);
+  // The rename itself is not forced to disk: after a crash the folder holds
+  // either the old file or the complete new one, and both are whole.
+  if (!result) unlink(temp.c_str());
+  if (close(out) != 0 && result) result = PosixFailure();
+  return result;
+}
+
 }  // namespace
 
-Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, bool failIfExists,
-                 bool keepBackup) {
+Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, bool failIfExists, bool keepBackup) {
   struct stat st;
   // A link (an administrator's pointer to a shared file) stays a link: the
   // file it points to is replaced, its temporary file beside that file.
@@ -169,27 +218,20 @@ Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, b
       }
     }
   }
-  std::string dir = ParentOf(target);
-  RemoveAbandonedTemporaries(dir);
-  std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX" + kTemporarySuffix;
-  int out = mkostemps(temp.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC);
-  if (out < 0) {
-    Outcome failed = PosixFailure();
-    close(in);
-    return failed;
+  const std::string dir = ParentOf(target);
+  Outcome result = Outcome::Ok();
+  for (int attempt = 1;; ++attempt) {
+    bool changed = false;
+    result = CopyOnce(in, st, dir, target, failIfExists, &changed);
+    if (!changed || attempt == kAttempts) break;
+    // The server's file is being saved: a little later it may hold still.
+    usleep(kPauseMicroseconds);
+    if (fstat(in, &st) != 0 || lseek(in, 0, SEEK_SET) != 0) {
+      result = PosixFailure().AtSource();
+      break;
+    }
   }
-  flock(out, LOCK_EX);
-  Outcome result = CopyContent(in, out);
   close(in);
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  if (result && fchmod(out, st.st_mode & kCopiedMode) != 0) result = PosixFailure();
-  if (result && futimens(out, times) != 0) result = PosixFailure();
-  if (result && fsync(out) != 0) result = PosixFailure();
-  if (close(out) != 0 && result) result = PosixFailure();
-  if (result) result = MoveIntoPlace(temp, target, failIfExists);
-  // The rename itself is not forced to disk: after a crash the folder holds
-  // either the old file or the complete new one, and both are whole.
-  if (!result) unlink(temp.c_str());
   return result;
 }
 
