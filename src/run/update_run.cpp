@@ -84,8 +84,8 @@ RunStatus RunUpdate(const RunContext& context) {
   // A FIFO would hang the start, a device would never end: only a plain file
   // (or a link to one) is read.
   if (looked && settingsFacts.kind != PathKind::kPlainFile && settingsFacts.kind != PathKind::kMissing) {
-    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " kann nicht gelesen werden: " +
-                                    "sie ist keine gewöhnliche Datei");
+    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath +
+                                    " kann nicht gelesen werden: " + "sie ist keine gewöhnliche Datei");
   }
   if (looked && settingsFacts.kind == PathKind::kMissing) {
     if (Outcome made = fs.CreateEmptyFile(settingsPath); !made) {

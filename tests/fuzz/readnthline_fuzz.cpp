@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kavelin::testing::MemoryFileSystem fs;
   fs.readChunk = chunk;
   fs.AddFile("/kavelin.ini", content);
-  if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
-                              (content[0] == '\xFE' && content[1] == '\xFF'))) {
+  if (content.size() >= 2 &&
+      ((content[0] == '\xFF' && content[1] == '\xFE') || (content[0] == '\xFE' && content[1] == '\xFF'))) {
     // UTF-16: decoded first; the reference knows bytes only. Any line will do.
     for (std::int32_t n = -1; n <= 10; ++n) kavelin::ReadNthLine(n, "/kavelin.ini", fs);
     return 0;
