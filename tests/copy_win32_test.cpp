@@ -89,5 +89,23 @@ TEST_F(CopyTest, TargetAlreadyInStepIsLeftAloneEvenWhileHeldOpen) {
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 
+// An editor that has the server's file open for writing, saving it: the copy
+// waits a little, tries again, and gives up with the old file kept, rather
+// than take bytes the server never had at its time.
+TEST_F(CopyTest, SourceBeingWrittenIsNotCopiedAndTheOldTargetStays) {
+  HANDLE editor = CreateFileW(WideFromUtf8(tree.Path("server/config.pro"))->c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  CloseHandle(editor);
+  EXPECT_FALSE(copied);
+  EXPECT_TRUE(copied.atSource);
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+  // Once it is saved, the copy goes through.
+  EXPECT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+}
+
 }  // namespace
 }  // namespace kavelin

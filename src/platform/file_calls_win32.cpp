@@ -30,8 +30,8 @@ std::optional<std::wstring> SystemPath(const std::string& path) {
   return L"\\\\?\\" + full;
 }
 
-Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file) {
-  Handle opened(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file, DWORD share) {
+  Handle opened(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr));
   if (!opened.IsValid()) {
     DWORD error = GetLastError();
     // A directory cannot be opened as a file; say so rather than "access denied".

@@ -53,6 +53,7 @@ bool IsSeparator(wchar_t c);
 std::optional<std::wstring> SystemPath(const std::string& path);
 
 // Opens an existing plain file for reading; a directory or a device is refused.
-Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file);
+// `share` says what others may do with it meanwhile.
+Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file, DWORD share = kShareAll);
 
 }  // namespace kavelin

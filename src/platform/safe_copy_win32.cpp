@@ -14,6 +14,11 @@ namespace {
 constexpr DWORD kCopiedAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// A source that others are writing is tried again after a pause, this many
+// times in all.
+constexpr int kAttempts = 5;
+constexpr DWORD kPauseMilliseconds = 200;
+
 // The prefix and suffix of temporary copies, in the system's wide text.
 const std::wstring kTempPrefix(kTemporaryPrefix, kTemporaryPrefix + sizeof kTemporaryPrefix - 1);
 const std::wstring kTempSuffix(kTemporarySuffix, kTemporarySuffix + sizeof kTemporarySuffix - 1);
@@ -142,6 +147,17 @@ bool AlreadyInStep(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const st
   return same;
 }
 
+// Moves an open file to `target` in one step, replacing it when allowed.
+bool RenameOpenFile(HANDLE file, const std::wstring& target, bool replace) {
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = replace;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, target.c_str(), info->FileNameLength);
+  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
 }  // namespace
 
 Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {
@@ -154,9 +170,14 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY)) {
     return Failure(ERROR_ACCESS_DENIED);
   }
+  // Others may read the source meanwhile, but not write it: an editor saving
+  // it waits, or the copy tries again a little later.
   Handle in;
-  if (Outcome opened = OpenPlainFile(*from, FILE_FLAG_SEQUENTIAL_SCAN, &in); !opened) {
-    return std::move(opened).AtSource();
+  for (int attempt = 1;; ++attempt) {
+    Outcome opened = OpenPlainFile(*from, FILE_FLAG_SEQUENTIAL_SCAN, &in, FILE_SHARE_READ);
+    if (opened) break;
+    if (GetLastError() != ERROR_SHARING_VIOLATION || attempt == kAttempts) return std::move(opened).AtSource();
+    Sleep(kPauseMilliseconds);
   }
   BY_HANDLE_FILE_INFORMATION source;
   if (!GetFileInformationByHandle(in.Get(), &source)) return Failure().AtSource();
@@ -177,6 +198,14 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   if (Outcome created = CreateTemporary(folder, &temp, &out); !created) return created;
 
   Outcome result = CopyContent(in.Get(), out.Get());
+  // A writer that had the source open before: its bytes would carry the
+  // source's time without the source ever having had them at that time.
+  BY_HANDLE_FILE_INFORMATION after;
+  if (result && (!GetFileInformationByHandle(in.Get(), &after) || after.nFileSizeLow != source.nFileSizeLow ||
+                 after.nFileSizeHigh != source.nFileSizeHigh ||
+                 CompareFileTime(&after.ftLastWriteTime, &source.ftLastWriteTime) != 0)) {
+    result = Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
+  }
   in.Close();
   if (result) {
     FILE_BASIC_INFO basic{};  // zero times stay as they are
@@ -188,13 +217,10 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
     if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic)) result = Failure();
   }
   if (result && !FlushFileBuffers(out.Get())) result = Failure();
+  // Renamed through its own handle, still unshared: no other start ever sees
+  // it closed and takes it for abandoned.
+  if (result && !RenameOpenFile(out.Get(), *to, !failIfExists)) result = Failure();
   if (!out.Close() && result) result = Failure();
-  // Between the close and the move another start could take the file for an
-  // abandoned one; the move then fails and the target stays as it was.
-  if (result) {
-    DWORD flags = MOVEFILE_WRITE_THROUGH | (failIfExists ? 0 : MOVEFILE_REPLACE_EXISTING);
-    if (!MoveFileExW(temp.c_str(), to->c_str(), flags)) result = Failure();
-  }
   if (!result) RemoveIfUnused(temp);
   return result;
 }
