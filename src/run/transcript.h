@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,14 +29,18 @@ class StreamTranscript : public Transcript {
   explicit StreamTranscript(std::vector<std::ostream*> streams = {}) : streams_(std::move(streams)) {}
   void Add(std::ostream* stream) { streams_.push_back(stream); }
 
+  // The run writes from its thread, the window when it is closed early.
   void Line(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (std::ostream* stream : streams_) *stream << text << '\n' << std::flush;
   }
   void Flush() override {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (std::ostream* stream : streams_) stream->flush();
   }
 
  private:
+  std::mutex mutex_;
   std::vector<std::ostream*> streams_;
 };
 

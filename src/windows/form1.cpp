@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include "run/update_run.h"
 #include "ui_form1.h"
 #include "windows/pictures.h"
 #include "windows/qt_message_boxes.h"
+#include "windows/run_bridge.h"
 #include "windows/twips.h"
 
 namespace {
@@ -37,11 +39,46 @@ Form1::Form1(const Form1Setup& setup, QWidget* parent)
   connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
 }
 
-Form1::~Form1() = default;
+// What the run works with on its thread; it lives as long as the run.
+struct Form1::RunParts {
+  RunParts(Form1& form)
+      : window(form, &form),
+        boxes(form.boxes_, &form, form.abandoned_),
+        context{form.fs_, window, boxes, form.applicationDirectory_, form.fallbacks_, form.transcript_} {}
+  QueuedRunWindow window;
+  BlockingMessageBoxes boxes;
+  kavelin::RunContext context;
+  kavelin::RunStatus status = kavelin::RunStatus::kDoneWithTrouble;
+};
+
+Form1::~Form1() {
+  // A run left to itself ends before the window that it reports to goes;
+  // what it still posts or asks is answered meanwhile.
+  while (!workerDone_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (worker_.joinable()) worker_.join();
+}
 
 kavelin::RunStatus Form1::Load() {
-  kavelin::RunContext context{fs_, *this, boxes_, applicationDirectory_, fallbacks_, transcript_};
-  return kavelin::RunUpdate(context);
+  ShowModeless();
+  run_ = std::make_shared<RunParts>(*this);
+  QEventLoop loop;
+  runLoop_ = &loop;
+  workerDone_ = false;
+  worker_ = std::thread([this, parts = run_] {
+    parts->status = kavelin::RunUpdate(parts->context);
+    workerDone_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (runLoop_) runLoop_->quit();
+        },
+        Qt::QueuedConnection);
+  });
+  loop.exec();
+  runLoop_ = nullptr;
+  if (abandoned_) return kavelin::RunStatus::kDoneWithTrouble;
+  worker_.join();
+  return run_->status;
 }
 
 void Form1::SetProgressWidth(float twips) {
@@ -92,6 +129,8 @@ void Form1::ShowListing(const std::vector<std::string>& names) {
 void Form1::SetStatus(const std::string& text) { ui_->Label4->setText(QString::fromStdString(text)); }
 
 void Form1::StartTimers(int closeIntervalMs, int progressIntervalMs) {
+  // STOP pressed while the run was still working keeps the window open too.
+  if (stopped_) return;
   timer1_.start(closeIntervalMs);
   timer2_.start(progressIntervalMs);
 }
@@ -104,6 +143,7 @@ void Form1::Label8_Click() {
 }
 
 void Form1::Label7_Click() {
+  stopped_ = true;
   timer1_.stop();
   timer2_.stop();
 }
@@ -123,5 +163,16 @@ void Form1::closeEvent(QCloseEvent* event) {
   // A closed window does no more work; only the info window may live on.
   timer1_.stop();
   timer2_.stop();
+  if (runLoop_ && !workerDone_) {
+    // Closed while the run waits (on a share that does not answer): the
+    // program ends now. A copy in progress never reaches its target; its
+    // temporary file is cleared away by the next start.
+    abandoned_ = true;
+    if (transcript_) {
+      transcript_->Line("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
+      transcript_->Flush();
+    }
+    runLoop_->quit();
+  }
   QWidget::closeEvent(event);
 }

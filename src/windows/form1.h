@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QStringListModel>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "run/run_context.h"
 #include "run/run_status.h"
@@ -32,8 +35,14 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   explicit Form1(const Form1Setup& setup, QWidget* parent = nullptr);
   ~Form1() override;
 
-  // The update run; shows the window first. Its status is the program's exit status.
+  // The update run; shows the window first. The run works on a thread of its
+  // own while the window paints and answers clicks; Load returns when it has
+  // ended, or at once when the window is closed meanwhile (RunAbandoned).
+  // Its status is the program's exit status.
   kavelin::RunStatus Load();
+  // The window was closed while the run was still working; the run is left
+  // to itself and the program ends without waiting for it.
+  bool RunAbandoned() const { return abandoned_; }
 
   // kavelin::RunWindow
   void SetProgressWidth(float twips) override;
@@ -67,6 +76,7 @@ class Form1 : public QWidget, public kavelin::RunWindow {
 
  private:
   void BringLogDown();
+  struct RunParts;
 
   std::unique_ptr<Ui::Form1> ui_;
   std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
@@ -79,7 +89,13 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   QTimer timer2_;
   float label5Width_ = 0;
   bool logDownPending_ = false;
+  bool stopped_ = false;  // STOP was pressed
   QPointer<frmAbout> about_;
+  std::thread worker_;
+  std::atomic<bool> workerDone_{true};
+  std::atomic<bool> abandoned_{false};
+  QEventLoop* runLoop_ = nullptr;  // while the run works
+  std::shared_ptr<RunParts> run_;
   // Never shown, so a list without a view: a hidden list widget would cost
   // the start its construction and a directory of 50,000 files as many items.
   QStringListModel file1_;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,12 @@ int main(int argc, char* argv[]) {
   Form1 form(
       Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript});
   const kavelin::RunStatus status = form.Load();
+  if (form.RunAbandoned()) {
+    // The run may wait on the share for minutes yet: the program ends now.
+    std::cout.flush();
+    if (logFile.is_open()) logFile.flush();
+    std::_Exit(static_cast<int>(status));
+  }
   app.exec();
   // The run's status, however the window was closed afterwards.
   return static_cast<int>(status);

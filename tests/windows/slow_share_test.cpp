@@ -1,0 +1,134 @@
+// The run beside the window: a share that does not answer never freezes it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+#include "support/recording_window.h"
+#include "support/run_fixture.h"
+#include "ui_form1.h"
+#include "windows/form1.h"
+
+namespace {
+
+using kavelin::Outcome;
+
+// The real file system, but a copy onto the gated target waits until the test
+// lets it go, as a copy from a share that does not answer; let go, it fails.
+class WaitingShare : public kavelin::FileSystem {
+ public:
+  WaitingShare(kavelin::FileSystem& real, std::string gated) : real_(real), gated_(std::move(gated)) {}
+
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  bool Waiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
+  }
+
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                   bool keepBackup) override {
+    if (target.find(gated_) == std::string::npos) return real_.CopyFile(existing, target, failIfExists, keepBackup);
+    std::unique_lock<std::mutex> lock(mutex_);
+    waiting_ = true;
+    changed_.wait(lock, [&] { return released_; });
+    return Outcome::Failed("Zeitüberschreitung").AtSource();
+  }
+  Outcome Inspect(const std::string& path, kavelin::PathFacts* facts) override { return real_.Inspect(path, facts); }
+  Outcome ReadLastWriteTime(const std::string& path, kavelin::FileTime* written) override {
+    return real_.ReadLastWriteTime(path, written);
+  }
+  Outcome MakeDirectory(const std::string& path) override { return real_.MakeDirectory(path); }
+  Outcome DeleteFile(const std::string& path) override { return real_.DeleteFile(path); }
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override {
+    return real_.ListPlainFiles(dir, names);
+  }
+  Outcome OpenForInput(const std::string& path, std::unique_ptr<kavelin::InputFile>* file) override {
+    return real_.OpenForInput(path, file);
+  }
+  Outcome CreateEmptyFile(const std::string& path) override { return real_.CreateEmptyFile(path); }
+
+ private:
+  kavelin::FileSystem& real_;
+  std::string gated_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool waiting_ = false;
+  bool released_ = false;
+};
+
+class SlowShareTest : public kavelin::testing::RunFixture {};
+
+QStringList Items(QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
+  return items;
+}
+
+TEST_F(SlowShareTest, WindowPaintsAndAnswersWhileTheRunWaitsAndExitEndsIt) {
+  LayTypicalTree();
+  WaitingShare share(*real, "config.pro");  // the update of the local config.pro
+  kavelin::testing::RecordingTranscript lines;
+  Form1 form(
+      Form1Setup{share, &boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &lines});
+  QStringList seenWhileWaiting;
+  bool painted = false, infoOpened = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!share.Waiting()) return;
+    watch.stop();
+    QApplication::processEvents();  // what the run posted before it began to wait
+    seenWhileWaiting = Items(form.Controls().List1);
+    painted = !form.grab().isNull();
+    QTest::mouseClick(form.Controls().Label8, Qt::LeftButton);  // INFO
+    infoOpened = form.AboutWindow() && form.AboutWindow()->isVisible();
+    QTest::mouseClick(form.Controls().Label6, Qt::LeftButton);  // EXIT
+  });
+  watch.start(10);
+  const kavelin::RunStatus status = form.Load();
+  EXPECT_TRUE(form.RunAbandoned());
+  EXPECT_EQ(status, kavelin::RunStatus::kDoneWithTrouble);
+  EXPECT_EQ(seenWhileWaiting,
+            (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012"}));
+  EXPECT_TRUE(painted);
+  EXPECT_TRUE(infoOpened);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+  ASSERT_FALSE(lines.lines.empty());
+  EXPECT_EQ(lines.lines.back(), "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
+  // Left to itself, the run ends before the window goes; it reports no more.
+  share.Release();
+  delete form.AboutWindow();
+}
+
+// STOP keeps its meaning while the run still waits: the timers that would
+// close the window once the run is done never start.
+TEST_F(SlowShareTest, StopDuringTheRunKeepsTheWindowOpenAfterIt) {
+  LayTypicalTree();
+  WaitingShare share(*real, "config.pro");
+  Form1 form(Form1Setup{
+      share, &boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, nullptr});
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!share.Waiting()) return;
+    watch.stop();
+    QTest::mouseClick(form.Controls().Label7, Qt::LeftButton);  // STOP
+    share.Release();
+  });
+  watch.start(10);
+  EXPECT_EQ(form.Load(), kavelin::RunStatus::kDoneWithTrouble);  // the gated copy failed
+  EXPECT_FALSE(form.RunAbandoned());
+  EXPECT_EQ(Items(form.Controls().List1).last(), "ok.");
+  EXPECT_FALSE(form.Timer1().isActive());
+  EXPECT_FALSE(form.Timer2().isActive());
+  EXPECT_TRUE(form.isVisible());
+}
+
+}  // namespace
