@@ -113,6 +113,42 @@ def startup_wine(pairs=31):
         return statistics.median(ratios)
 
 
+def share_first_line(delay=2.0):
+    """Milliseconds from the start until the first log line, with the server's
+    files behind a share that answers every call after `delay` seconds."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder)
+        older_local(folder)
+        share = os.path.join(folder, "share")
+        os.mkdir(share)
+        mount = subprocess.Popen([os.path.join(root, "tests", "e2e", "slow_share.py"), os.path.join(folder, "server"),
+                                  share, str(delay)], stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(50):
+                if os.path.ismount(share):
+                    break
+                time.sleep(0.1)
+            ini = os.path.join(folder, "kavelin.ini")
+            with open(ini) as f:
+                text = f.read().replace("/server/", "/share/")
+            with open(ini, "w") as f:
+                f.write(text)
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            started = time.perf_counter()
+            process = subprocess.Popen([os.path.join(folder, "kavelin")], stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, env=env, text=True)
+            process.stdout.readline()
+            elapsed = time.perf_counter() - started
+            process.kill()
+            process.wait()
+            process.stdout.close()
+            return elapsed * 1000
+        finally:
+            subprocess.run(["fusermount3", "-u", share], stderr=subprocess.DEVNULL)
+            mount.wait()
+
+
 def server_opens():
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
@@ -161,5 +197,7 @@ for n, ratio in empty.items():
 figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
 figure("copy-50MB", find("BM_Copy50MB") / find("BM_Copy50MBCp"), 1.2)
 print(f"count server-opens {server_opens()}", flush=True)
+if os.path.exists("/dev/fuse"):
+    print(f"time share-2s-first-line {share_first_line():.0f}", flush=True)
 if windows_build:
     figure("startup-wine", startup_wine(), 1.10)

@@ -7,7 +7,8 @@ set -euo pipefail
 name=$1 program=$2 source=$3 shots=$4
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+unmount() { :; }
+trap 'kill "${pid:-}" 2>/dev/null || true; unmount; rm -rf "$work"' EXIT
 "$source/tools/make-demo" "$program" "$work/demo"
 demo=$work/demo
 main_title='^Vexdal Pro/E config Kavelin$'
@@ -192,6 +193,47 @@ case $name in
     [ "$status" -eq 1 ] || fail "exit code $status (1: a fallback was used)"
     [ "$(find "$demo/plot" -maxdepth 1 -type f | wc -l)" -eq 0 ] || fail "plot directory not emptied"
     [ -d "$fallback" ] || fail "the trail directory was never looked at"
+    ;;
+  slow_share)
+    # The server's files behind a share that answers every call after 2 s:
+    # the log shows each line as the run gets there, and EXIT ends the
+    # program at once, in the middle of the run.
+    [ -e /dev/fuse ] && command -v fusermount3 >/dev/null || { echo "SKIP: no FUSE"; exit 77; }
+    rm "$demo/server/home/config.pro"  # its line comes early
+    mkdir "$demo/share"
+    "$source/tests/e2e/slow_share.py" "$demo/server" "$demo/share" 2 2>"$work/share.txt" &
+    share=$!
+    unmount() { fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true; }
+    for _ in $(seq 1 50); do mountpoint -q "$demo/share" && break; sleep 0.1; done
+    mountpoint -q "$demo/share" || fail "the slow share did not mount: $(cat "$work/share.txt")"
+    sed -i 's|/server/|/share/|; s|\\server\\|\\share\\|' "$demo/kavelin.ini"
+    before=$(md5sum <"$demo/local/text/config.pro")
+    started=$(date +%s)
+    start
+    w=$(window_of "$main_title") || fail "no main window"
+    # Wine looks a name up by listing its folder, several calls where Linux
+    # makes one: it gets there later.
+    first_line_limit=20
+    $windows && first_line_limit=150
+    sleep 20
+    for _ in $(seq 21 "$first_line_limit"); do
+      log_has 'Datei config.pro(home) auf Server nicht vorhanden ' && break
+      sleep 1
+    done
+    shot "$w" slow_share
+    log_has 'Datei config.pro(home) auf Server nicht vorhanden ' ||
+      fail "no log line after ${first_line_limit} s: $(cat "$work/out.txt")"
+    echo "first line after $(( $(date +%s) - started )) s"
+    alive || fail "the run ended within 20 s: the share was not slow"
+    exit_at=$(date +%s%N)
+    main_click "$w" 356 168  # EXIT
+    wait_exit 10
+    took=$(( ($(date +%s%N) - exit_at) / 1000000 ))
+    [ "$took" -le 3000 ] || fail "EXIT took ${took} ms"
+    [ "$status" -eq 1 ] || fail "exit code $status (1: the run was cut short)"
+    log_has 'Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.' || fail "the cut is not logged"
+    [ "$(md5sum <"$demo/local/text/config.pro")" = "$before" ] || fail "the local config.pro changed"
+    echo "EXIT after $(( $(date +%s) - started )) s ended the program in ${took} ms"
     ;;
   incomplete_settings)
     # Seven lines: the run says which is missing, copies nothing, ends with 2.
