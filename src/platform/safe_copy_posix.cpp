@@ -179,6 +179,28 @@ Outcome CopyOnce(int in, const struct stat& source, const std::string& dir, cons
   return result;
 }
 
+// The old target as "<target>.bak": a second name for the very file, made
+// under a temporary name and renamed over the previous backup, so that the
+// new file taking the first name leaves it as it was. No byte is copied and
+// nothing waits for the disk. Where the file system has no hard links, a
+// crash-safe copy instead.
+Outcome KeepBackup(const std::string& target) {
+  const std::string backup = target + kBackupSuffix;
+  const std::string dir = ParentOf(target);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = dir + "/" + kTemporaryPrefix + "bak" + std::to_string(getpid()) + "-" +
+                             std::to_string(attempt) + kTemporarySuffix;
+    if (link(target.c_str(), name.c_str()) == 0) {
+      if (rename(name.c_str(), backup.c_str()) == 0) return Outcome::Ok();
+      Outcome failed = PosixFailure();
+      unlink(name.c_str());
+      return failed;
+    }
+    if (errno != EEXIST) break;
+  }
+  return SafeCopy(target, backup, false, false);
+}
+
 }  // namespace
 
 Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, bool failIfExists, bool keepBackup) {
@@ -212,7 +234,7 @@ Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, b
     // The old file is kept whole beside the target before it goes; without
     // its backup it is not replaced.
     if (keepBackup && plain) {
-      if (Outcome backup = SafeCopy(target, target + kBackupSuffix, false, false); !backup) {
+      if (Outcome backup = KeepBackup(target); !backup) {
         close(in);
         return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + backup.reason);
       }
