@@ -1,11 +1,12 @@
-// The crash-safe copy of a 50 MB file against `cp --preserve=timestamps`
-// followed by `sync` of the copied file.
+// The crash-safe copy of a 50 MB file against the same safe copy in
+// straight-line code, in process.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "bench_tree.h"
+#include "floor_copy.h"
 #include "platform/file_system.h"
 
 namespace kavelin::bench {
@@ -20,40 +21,43 @@ void MakeSource(const testing::TempTree& tree) {
   tree.MakeDir("local");
 }
 
+// Each repetition copies twice onto a missing target, once by the program
+// and once by the floor (the same temporary file, copy, time, flush and
+// rename in straight-line code, bench/floor_copy_posix.cpp), in alternating
+// order; the figure is the median of the pairs' ratios.
 void BM_Copy50MB(benchmark::State& state) {
   testing::TempTree tree;
   MakeSource(tree);
   auto fs = MakeRealFileSystem();
-  for (auto _ : state) {
-    std::filesystem::remove(tree.Path("local/big.pro"));
+  const std::string source = tree.Path("server/big.pro"), target = tree.Path("local/big.pro");
+  auto timed = [&](auto copy) {
+    std::filesystem::remove(target);
     auto start = std::chrono::steady_clock::now();
-    fs->CopyFile(tree.Path("server/big.pro"), tree.Path("local/big.pro"), false, false);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    copy();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto ours = [&] { return timed([&] { fs->CopyFile(source, target, false, false); }); };
+  auto floor = [&] { return timed([&] { FloorReplaceWithCopy(source.c_str(), target); }); };
+  static int round = 0;
+  for (auto _ : state) {
+    double oursTime, floorTime;
+    if (round++ % 2 == 0) {
+      oursTime = ours();
+      floorTime = floor();
+    } else {
+      floorTime = floor();
+      oursTime = ours();
+    }
+    state.SetIterationTime(oursTime);
+    state.counters["floor_seconds"] = floorTime;
+    state.counters["ratio"] = oursTime / floorTime;
   }
 }
 BENCHMARK(BM_Copy50MB)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-
-void BM_Copy50MBCp(benchmark::State& state) {
-  testing::TempTree tree;
-  MakeSource(tree);
-  for (auto _ : state) {
-    std::filesystem::remove(tree.Path("local/big.pro"));
-    double seconds =
-        RunCommand({"cp", "--preserve=timestamps", tree.Path("server/big.pro"), tree.Path("local/big.pro")});
-    seconds += RunCommand({"sync", tree.Path("local/big.pro")});
-    state.SetIterationTime(seconds);
-  }
-}
-BENCHMARK(BM_Copy50MBCp)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(9)
+    ->Repetitions(31)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Emptying a plot directory of N files (answered Ja) against
-// `find DIR -maxdepth 1 -type f -delete` on an identical directory.
+// Emptying a plot directory of N files (answered Ja) against the shortest
+// in-process code that does the same: list the directory, unlink each plain
+// file.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,8 +24,26 @@ void Fill(const std::string& dir, int count) {
   }
 }
 
+// The floor: every plain file of the directory unlinked, hidden ones left.
+double EmptyInProcess(const std::string& dir) {
+  auto start = std::chrono::steady_clock::now();
+  DIR* stream = opendir(dir.c_str());
+  const int fd = dirfd(stream);
+  while (dirent* entry = readdir(stream)) {
+    if (entry->d_name[0] == '.') continue;
+    struct stat st;
+    bool plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      plain = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (plain) unlinkat(fd, entry->d_name, 0);
+  }
+  closedir(stream);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Each repetition empties the directory twice, once by the program and once
-// by find, in alternating order, so that both meet the machine in the same
+// by the floor, in alternating order, so that both meet the machine in the same
 // state; the figure is the median of the pairs' ratios.
 void BM_EmptyPlot(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -41,7 +62,7 @@ void BM_EmptyPlot(benchmark::State& state) {
   };
   auto find = [&] {
     Fill(tree.Path("plot"), count);
-    return RunCommand({"find", tree.Path("plot"), "-maxdepth", "1", "-type", "f", "-delete"});
+    return EmptyInProcess(tree.Path("plot"));
   };
   static int round = 0;
   for (auto _ : state) {
@@ -54,13 +75,20 @@ void BM_EmptyPlot(benchmark::State& state) {
       oursTime = ours();
     }
     state.SetIterationTime(oursTime);
-    state.counters["find_seconds"] = findTime;
+    state.counters["floor_seconds"] = findTime;
     state.counters["ratio"] = oursTime / findTime;
   }
 }
+// At least 31 pairs where a pair takes under a second.
 BENCHMARK(BM_EmptyPlot)
     ->Arg(1000)
     ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyPlot)
     ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -72,7 +72,7 @@ def startup(update=True, floor_copies=False):
                 older_local(folder)
             return start_until_ok(command)
 
-        times, memory = [], []
+        times, memory, ours_s, base_s = [], [], [], []
         for i in range(101):
             if i % 2 == 0:
                 ours, base = start(ours_cmd), start(base_cmd)
@@ -80,7 +80,10 @@ def startup(update=True, floor_copies=False):
                 base, ours = start(base_cmd), start(ours_cmd)
             times.append(ours[0] / base[0])
             memory.append(ours[1] / base[1])
-        return statistics.median(times), statistics.median(memory)
+            ours_s.append(ours[0])
+            base_s.append(base[0])
+        return (statistics.median(times), statistics.median(memory), statistics.median(ours_s) * 1000,
+                statistics.median(base_s) * 1000)
 
 
 def startup_wine(pairs=31):
@@ -103,14 +106,16 @@ def startup_wine(pairs=31):
             older_local(folder)
             return start_until_ok(command)[0]
 
-        ratios = []
+        ratios, ours_s, base_s = [], [], []
         for i in range(pairs):
             if i % 2 == 0:
                 ours, base = start(ours_cmd), start(base_cmd)
             else:
                 base, ours = start(base_cmd), start(ours_cmd)
             ratios.append(ours / base)
-        return statistics.median(ratios)
+            ours_s.append(ours)
+            base_s.append(base)
+        return statistics.median(ratios), statistics.median(ours_s) * 1000, statistics.median(base_s) * 1000
 
 
 def share_first_line(delay=2.0):
@@ -177,27 +182,40 @@ def figure(name, value, goal):
     print(f"ratio {name} {value:.2f} goal {goal:.2f}", flush=True)
 
 
-start_ratio, rss_ratio = startup()
+def times(name, program_ms, floor_ms):
+    """What a ratio is a ratio of: the medians of both sides, in milliseconds."""
+    print(f"time {name} {program_ms:.2f} {floor_ms:.2f}", flush=True)
+
+
+start_ratio, rss_ratio, ours_ms, base_ms = startup()
 figure("startup", start_ratio, 1.10)
+times("startup", ours_ms, base_ms)
 figure("startup-memory", rss_ratio, 1.10)
 # Beside it: a start with nothing to copy, as most logins are, and the
 # typical start against a floor that replaces config.pro as safely.
-figure("startup-in-step", startup(update=False)[0], 1.10)
-figure("startup-own", startup(floor_copies=True)[0], 1.10)
+for name, kind in (("startup-in-step", dict(update=False)), ("startup-own", dict(floor_copies=True))):
+    ratio, _, ours_ms, base_ms = startup(**kind)
+    figure(name, ratio, 1.10)
+    times(name, ours_ms, base_ms)
 m = medians()
 def find(prefix, field="real_time"):
     return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
 figure("update-run", find("BM_UpdateRun") / find("BM_UpdateRunBaseline"), 1.5)
+times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRunBaseline") / 1000)
 empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
 for n, ratio in empty.items():
-    figure(f"empty-{n}", ratio, 1.2)
+    figure(f"empty-{n}", ratio, 1.10)
+    times(f"empty-{n}", find(f"BM_EmptyPlot/{n}"), find(f"BM_EmptyPlot/{n}", "floor_seconds") * 1000)
 # The program's time per file at 50,000 files over that at 1,000, the two
 # emptied alternately: a step that grows faster than the count (listing,
 # log, status) shows here.
 figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
-figure("copy-50MB", find("BM_Copy50MB") / find("BM_Copy50MBCp"), 1.2)
+figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.05)
+times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
 print(f"count server-opens {server_opens()}", flush=True)
 if os.path.exists("/dev/fuse"):
     print(f"time share-2s-first-line {share_first_line():.0f}", flush=True)
 if windows_build:
-    figure("startup-wine", startup_wine(), 1.10)
+    ratio, ours_ms, base_ms = startup_wine()
+    figure("startup-wine", ratio, 1.10)
+    times("startup-wine", ours_ms, base_ms)
