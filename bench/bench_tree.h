@@ -1,5 +1,6 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -47,6 +48,28 @@ inline double RunCommand(const std::vector<std::string>& args) {
   int status = 0;
   waitpid(pid, &status, 0);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One pair a repetition: the program's side and the floor's, each returning
+// its seconds, in alternating order so that both meet the machine in the same
+// state. The figure is the median of the pairs' "ratio"; the floor's time is
+// the counter "floor_seconds".
+template <typename Ours, typename Floor>
+void RunPairs(benchmark::State& state, Ours ours, Floor floor) {
+  static int round = 0;
+  for (auto _ : state) {
+    double oursTime, floorTime;
+    if (round++ % 2 == 0) {
+      oursTime = ours();
+      floorTime = floor();
+    } else {
+      floorTime = floor();
+      oursTime = ours();
+    }
+    state.SetIterationTime(oursTime);
+    state.counters["floor_seconds"] = floorTime;
+    state.counters["ratio"] = oursTime / floorTime;
+  }
 }
 
 }  // namespace kavelin::bench

@@ -38,20 +38,7 @@ void BM_Copy50MB(benchmark::State& state) {
   };
   auto ours = [&] { return timed([&] { fs->CopyFile(source, target, false, false); }); };
   auto floor = [&] { return timed([&] { FloorReplaceWithCopy(source.c_str(), target); }); };
-  static int round = 0;
-  for (auto _ : state) {
-    double oursTime, floorTime;
-    if (round++ % 2 == 0) {
-      oursTime = ours();
-      floorTime = floor();
-    } else {
-      floorTime = floor();
-      oursTime = ours();
-    }
-    state.SetIterationTime(oursTime);
-    state.counters["floor_seconds"] = floorTime;
-    state.counters["ratio"] = oursTime / floorTime;
-  }
+  RunPairs(state, ours, floor);
 }
 BENCHMARK(BM_Copy50MB)
     ->UseManualTime()

@@ -64,20 +64,7 @@ void BM_EmptyPlot(benchmark::State& state) {
     Fill(tree.Path("plot"), count);
     return EmptyInProcess(tree.Path("plot"));
   };
-  static int round = 0;
-  for (auto _ : state) {
-    double oursTime, findTime;
-    if (round++ % 2 == 0) {
-      oursTime = ours();
-      findTime = find();
-    } else {
-      findTime = find();
-      oursTime = ours();
-    }
-    state.SetIterationTime(oursTime);
-    state.counters["floor_seconds"] = findTime;
-    state.counters["ratio"] = oursTime / findTime;
-  }
+  RunPairs(state, ours, find);
 }
 // At least 31 pairs where a pair takes under a second.
 BENCHMARK(BM_EmptyPlot)
