@@ -200,8 +200,8 @@ for name, kind in (("startup-in-step", dict(update=False)), ("startup-own", dict
 m = medians()
 def find(prefix, field="real_time"):
     return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
-figure("update-run", find("BM_UpdateRun") / find("BM_UpdateRunBaseline"), 1.5)
-times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRunBaseline") / 1000)
+figure("update-run", find("BM_UpdateRun", "ratio"), 1.15)
+times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds") * 1000)
 empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
 for n, ratio in empty.items():
     figure(f"empty-{n}", ratio, 1.10)

@@ -1,10 +1,14 @@
 // The update run on a typical workstation against straight-line code that
-// makes the file-system calls the rules need and nothing else.
+// makes the file-system calls the rules need for the same decisions and
+// nothing else.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 
 #include "bench_tree.h"
 #include "null_window.h"
@@ -13,22 +17,6 @@
 
 namespace kavelin::bench {
 namespace {
-
-void BM_UpdateRun(benchmark::State& state) {
-  testing::TempTree tree;
-  LayTypicalWorkstation(tree);
-  auto fs = MakeRealFileSystem();
-  NullWindow window;
-  FixedBoxes boxes(kAnswerNo);
-  RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("fb/plot/"), tree.Path("fb/trail/")}};
-  for (auto _ : state) {
-    state.PauseTiming();
-    MakeServerNewer(tree);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(RunUpdate(context));
-  }
-}
-BENCHMARK(BM_UpdateRun)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same work written out by hand.
 std::string ReadLine(const std::string& path, int n) {
@@ -56,6 +44,28 @@ time_t Stamp(const std::string& path) {
   return st.st_mtim.tv_sec;
 }
 
+// Whether `to` already has the bytes, mode and time (to the second) of `from`.
+bool InStep(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY), old = open(to.c_str(), O_RDONLY);
+  struct stat a, b;
+  bool same = in >= 0 && old >= 0 && fstat(in, &a) == 0 && fstat(old, &b) == 0 && a.st_size == b.st_size &&
+              a.st_mtim.tv_sec == b.st_mtim.tv_sec && (a.st_mode & 0777) == (b.st_mode & 0777);
+  char x[1 << 16], y[1 << 16];
+  for (ssize_t got; same && (got = read(in, x, sizeof x)) > 0;) {
+    same = read(old, y, static_cast<std::size_t>(got)) == got && std::memcmp(x, y, static_cast<std::size_t>(got)) == 0;
+  }
+  close(in);
+  close(old);
+  return same;
+}
+
+// The old file kept as "<to>.bak": a second name, renamed over the last one.
+void Backup(const std::string& to) {
+  const std::string name = to.substr(0, to.rfind('/')) + "/.kavelin-bak.tmp";
+  link(to.c_str(), name.c_str());
+  rename(name.c_str(), (to + ".bak").c_str());
+}
+
 void SafeCopy(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY);
   struct stat st;
@@ -66,7 +76,7 @@ void SafeCopy(const std::string& from, const std::string& to) {
   copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(st.st_size), 0);
   close(in);
   const timespec times[2] = {st.st_atim, st.st_mtim};
-  fchmod(out, st.st_mode & 07777);
+  fchmod(out, st.st_mode & 0777);
   futimens(out, times);
   fsync(out);
   close(out);
@@ -81,30 +91,57 @@ std::size_t ListPlain(const std::string& dir) {
   return count;
 }
 
-void BM_UpdateRunBaseline(benchmark::State& state) {
-  testing::TempTree tree;
-  LayTypicalWorkstation(tree);
-  const std::string ini = tree.Path("app/kavelin.ini");
-  for (auto _ : state) {
-    state.PauseTiming();
-    MakeServerNewer(tree);
-    state.ResumeTiming();
-    Exists(ini);
-    std::string line[9];
-    for (int n = 1; n <= 8; ++n) line[n] = ReadLine(ini, n);
-    for (int n = 1; n <= 3; ++n) Exists(line[n]);
-    Exists(line[5]);
-    Exists(line[6]);
-    SafeCopy(line[1], line[4]);
-    if (Stamp(line[2]) > Stamp(line[5])) SafeCopy(line[2], line[5]);
-    if (Stamp(line[3]) > Stamp(line[6])) SafeCopy(line[3], line[6]);
-    for (int n = 7; n <= 8; ++n) {
-      Exists(line[n]);
-      benchmark::DoNotOptimize(ListPlain(line[n]));
-    }
-  }
+// The update run and its floor, in alternating pairs on two identical
+// trees. The floor makes the same decisions with the fewest calls: config.sup
+// is written only when not in step, a replaced config.pro keeps its backup.
+void BM_UpdateRun(benchmark::State& state) {
+  testing::TempTree ourTree, floorTree;
+  LayTypicalWorkstation(ourTree);
+  LayTypicalWorkstation(floorTree);
+  auto fs = MakeRealFileSystem();
+  NullWindow window;
+  FixedBoxes boxes(kAnswerNo);
+  RunContext context{*fs, window, boxes, ourTree.Path("app"), {ourTree.Path("fb/plot/"), ourTree.Path("fb/trail/")}};
+  const std::string ini = floorTree.Path("app/kavelin.ini");
+  auto timed = [](auto work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto ours = [&] {
+    MakeServerNewer(ourTree);
+    return timed([&] { benchmark::DoNotOptimize(RunUpdate(context)); });
+  };
+  auto floor = [&] {
+    MakeServerNewer(floorTree);
+    return timed([&] {
+      Exists(ini);
+      std::string line[9];
+      for (int n = 1; n <= 8; ++n) line[n] = ReadLine(ini, n);
+      for (int n = 1; n <= 3; ++n) Exists(line[n]);
+      Exists(line[5]);
+      Exists(line[6]);
+      if (!InStep(line[1], line[4])) SafeCopy(line[1], line[4]);
+      for (int pair = 2; pair <= 3; ++pair) {
+        if (Stamp(line[pair]) > Stamp(line[pair + 3])) {
+          Backup(line[pair + 3]);
+          SafeCopy(line[pair], line[pair + 3]);
+        }
+      }
+      for (int n = 7; n <= 8; ++n) {
+        Exists(line[n]);
+        benchmark::DoNotOptimize(ListPlain(line[n]));
+      }
+    });
+  };
+  RunPairs(state, ours, floor);
 }
-BENCHMARK(BM_UpdateRunBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UpdateRun)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(101)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace kavelin::bench
