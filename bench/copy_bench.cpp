@@ -30,14 +30,14 @@ void BM_Copy50MB(benchmark::State& state) {
   MakeSource(tree);
   auto fs = MakeRealFileSystem();
   const std::string source = tree.Path("server/big.pro"), target = tree.Path("local/big.pro");
-  auto timed = [&](auto copy) {
+  auto ours = [&] {
     std::filesystem::remove(target);
-    auto start = std::chrono::steady_clock::now();
-    copy();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return SecondsOf([&] { fs->CopyFile(source, target, false, false); });
   };
-  auto ours = [&] { return timed([&] { fs->CopyFile(source, target, false, false); }); };
-  auto floor = [&] { return timed([&] { FloorReplaceWithCopy(source.c_str(), target); }); };
+  auto floor = [&] {
+    std::filesystem::remove(target);
+    return SecondsOf([&] { FloorReplaceWithCopy(source.c_str(), target); });
+  };
   RunPairs(state, ours, floor);
 }
 BENCHMARK(BM_Copy50MB)

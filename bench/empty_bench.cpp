@@ -25,8 +25,7 @@ void Fill(const std::string& dir, int count) {
 }
 
 // The floor: every plain file of the directory unlinked, hidden ones left.
-double EmptyInProcess(const std::string& dir) {
-  auto start = std::chrono::steady_clock::now();
+void EmptyInProcess(const std::string& dir) {
   DIR* stream = opendir(dir.c_str());
   const int fd = dirfd(stream);
   while (dirent* entry = readdir(stream)) {
@@ -39,7 +38,6 @@ double EmptyInProcess(const std::string& dir) {
     if (plain) unlinkat(fd, entry->d_name, 0);
   }
   closedir(stream);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Each repetition empties the directory twice, once by the program and once
@@ -56,13 +54,11 @@ void BM_EmptyPlot(benchmark::State& state) {
   RunLog log(context);
   auto ours = [&] {
     Fill(tree.Path("plot"), count);
-    auto start = std::chrono::steady_clock::now();
-    KeepWorkingDirectory(PlotRow(tree.Path("plot/")), tree.Path("plot/"), context, log);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return SecondsOf([&] { KeepWorkingDirectory(PlotRow(tree.Path("plot/")), tree.Path("plot/"), context, log); });
   };
   auto find = [&] {
     Fill(tree.Path("plot"), count);
-    return EmptyInProcess(tree.Path("plot"));
+    return SecondsOf([&] { EmptyInProcess(tree.Path("plot")); });
   };
   RunPairs(state, ours, find);
 }
@@ -97,9 +93,8 @@ void BM_EmptyGrowth(benchmark::State& state) {
   RunLog log(context);
   auto perFile = [&](const std::string& dir, int count) {
     Fill(tree.Path(dir), count);
-    auto start = std::chrono::steady_clock::now();
-    KeepWorkingDirectory(PlotRow(tree.Path(dir + "/")), tree.Path(dir + "/"), context, log);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
+    return SecondsOf([&] { KeepWorkingDirectory(PlotRow(tree.Path(dir + "/")), tree.Path(dir + "/"), context, log); }) /
+           count;
   };
   static int round = 0;
   for (auto _ : state) {

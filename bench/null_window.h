@@ -7,24 +7,18 @@
 
 namespace kavelin::bench {
 
-// A window that shows nothing, or prints the log when asked to.
+// A window that shows nothing; the log goes to a transcript, if any.
 class NullWindow : public RunWindow {
  public:
-  explicit NullWindow(std::ostream* echo = nullptr) : echo_(echo) {}
   void SetProgressWidth(float) override {}
   void ShowModeless() override {}
-  void AddLogLine(const std::string& text) override {
-    if (echo_) *echo_ << text << '\n';
-  }
+  void AddLogLine(const std::string&) override {}
   void ListDown() override {}
   void ShowStamps(const std::string&, const std::string&) override {}
   void ShowListing(const std::vector<std::string>&) override {}
   void SetStatus(const std::string& text) override { status = text; }
   void StartTimers(int, int) override {}
   std::string status;
-
- private:
-  std::ostream* echo_;
 };
 
 // Answers every question with one answer.

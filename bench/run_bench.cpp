@@ -103,18 +103,13 @@ void BM_UpdateRun(benchmark::State& state) {
   FixedBoxes boxes(kAnswerNo);
   RunContext context{*fs, window, boxes, ourTree.Path("app"), {ourTree.Path("fb/plot/"), ourTree.Path("fb/trail/")}};
   const std::string ini = floorTree.Path("app/kavelin.ini");
-  auto timed = [](auto work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
   auto ours = [&] {
     MakeServerNewer(ourTree);
-    return timed([&] { benchmark::DoNotOptimize(RunUpdate(context)); });
+    return SecondsOf([&] { benchmark::DoNotOptimize(RunUpdate(context)); });
   };
   auto floor = [&] {
     MakeServerNewer(floorTree);
-    return timed([&] {
+    return SecondsOf([&] {
       Exists(ini);
       std::string line[9];
       for (int n = 1; n <= 8; ++n) line[n] = ReadLine(ini, n);

@@ -25,7 +25,6 @@ class RunLog {
   int Ask(const std::string& prompt, int style);
   // A box that reports a failure or a fallback.
   void Warn(const std::string& prompt);
-  void MarkTrouble() { troubled_ = true; }
 
   bool Troubled() const { return troubled_; }
   void Flush();

@@ -59,12 +59,12 @@ Form1::~Form1() {
 }
 
 kavelin::RunStatus Form1::Load() {
-  ShowModeless();
-  run_ = std::make_shared<RunParts>(*this);
+  // The run's own first steps show the window.
+  auto parts = std::make_shared<RunParts>(*this);
   QEventLoop loop;
   runLoop_ = &loop;
   workerDone_ = false;
-  worker_ = std::thread([this, parts = run_] {
+  worker_ = std::thread([this, parts] {
     parts->status = kavelin::RunUpdate(parts->context);
     workerDone_ = true;
     QMetaObject::invokeMethod(
@@ -78,7 +78,7 @@ kavelin::RunStatus Form1::Load() {
   runLoop_ = nullptr;
   if (abandoned_) return kavelin::RunStatus::kDoneWithTrouble;
   worker_.join();
-  return run_->status;
+  return parts->status;
 }
 
 void Form1::SetProgressWidth(float twips) {

@@ -95,7 +95,6 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   std::atomic<bool> workerDone_{true};
   std::atomic<bool> abandoned_{false};
   QEventLoop* runLoop_ = nullptr;  // while the run works
-  std::shared_ptr<RunParts> run_;
   // Never shown, so a list without a view: a hidden list widget would cost
   // the start its construction and a directory of 50,000 files as many items.
   QStringListModel file1_;

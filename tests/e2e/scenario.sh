@@ -62,6 +62,17 @@ click() {
   local title=$(( HEIGHT - client_height - border ))
   xdotool mousemove --window "$window" $((x + border)) $((y + title)) click 1
 }
+# Where the fallback working directory NAME lies, in $fallback: the test
+# prefix's C:\NAME under Wine, a home of this scenario's own on Linux.
+use_fallback() {
+  if $windows; then
+    fallback=$WINEPREFIX/drive_c/$1
+  else
+    export HOME=$work/home
+    mkdir -p "$HOME"
+    fallback=$HOME/$1
+  fi
+}
 main_click() { click "$1" "$2" "$3" 419 182; }
 info_click() { click "$1" "$2" "$3" 419 285; }
 
@@ -144,16 +155,10 @@ case $name in
     # The configured plot directory is gone: a warning names the fallback,
     # which the run then creates; the rest of the run goes on.
     rm -rf "$demo/plot"
-    if $windows; then
-      # The test prefix's C:\plot, which a unit test may be making too.
-      fallback=$WINEPREFIX/drive_c/plot
-      existed=false
-      [ -d "$fallback" ] && existed=true
-    else
-      export HOME=$work/home
-      mkdir "$HOME"
-      fallback=$HOME/plot
-    fi
+    use_fallback plot
+    # The test prefix's C:\plot, which a unit test may be making too.
+    existed=false
+    [ -d "$fallback" ] && existed=true
     start
     box=$(window_of '^Pro-E config-Kavelin$') || fail "no warning"
     shot "$box" warning
@@ -170,13 +175,7 @@ case $name in
     # run goes on through the question and the warning to its end.
     for n in $(seq 1 101); do : > "$demo/plot/p$n.plt"; done
     rm -rf "$demo/trail"
-    if $windows; then
-      fallback=$WINEPREFIX/drive_c/trail
-    else
-      export HOME=$work/home
-      mkdir "$HOME"
-      fallback=$HOME/trail
-    fi
+    use_fallback trail
     { code=0
       if $windows; then wine "$demo/kavelin.exe" || code=$?; else "$demo/kavelin" || code=$?; fi
       echo "$code" >"$work/status"; } 2>"$work/err.txt" | head -n 1 >/dev/null &
