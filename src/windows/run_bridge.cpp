@@ -2,42 +2,47 @@
 
 #include <QMetaObject>
 
+// A posted call may run after the run and this adapter have gone: it holds
+// only the window, and Qt drops it should the window have gone too.
 template <typename Call>
 void QueuedRunWindow::Post(Call call) {
   if (!receiver_) return;
-  QMetaObject::invokeMethod(receiver_.data(), std::move(call), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      receiver_.data(), [window = &window_, call = std::move(call)] { call(*window); }, Qt::QueuedConnection);
 }
 
 void QueuedRunWindow::SetProgressWidth(float twips) {
-  Post([this, twips] { window_.SetProgressWidth(twips); });
+  Post([twips](kavelin::RunWindow& window) { window.SetProgressWidth(twips); });
 }
 
 void QueuedRunWindow::ShowModeless() {
-  Post([this] { window_.ShowModeless(); });
+  Post([](kavelin::RunWindow& window) { window.ShowModeless(); });
 }
 
 void QueuedRunWindow::AddLogLine(const std::string& text) {
-  Post([this, text] { window_.AddLogLine(text); });
+  Post([text](kavelin::RunWindow& window) { window.AddLogLine(text); });
 }
 
 void QueuedRunWindow::ListDown() {
-  Post([this] { window_.ListDown(); });
+  Post([](kavelin::RunWindow& window) { window.ListDown(); });
 }
 
 void QueuedRunWindow::ShowStamps(const std::string& server, const std::string& local) {
-  Post([this, server, local] { window_.ShowStamps(server, local); });
+  Post([server, local](kavelin::RunWindow& window) { window.ShowStamps(server, local); });
 }
 
 void QueuedRunWindow::ShowListing(const std::vector<std::string>& names) {
-  Post([this, names] { window_.ShowListing(names); });
+  Post([names](kavelin::RunWindow& window) { window.ShowListing(names); });
 }
 
 void QueuedRunWindow::SetStatus(const std::string& text) {
-  Post([this, text] { window_.SetStatus(text); });
+  Post([text](kavelin::RunWindow& window) { window.SetStatus(text); });
 }
 
 void QueuedRunWindow::StartTimers(int closeIntervalMs, int progressIntervalMs) {
-  Post([this, closeIntervalMs, progressIntervalMs] { window_.StartTimers(closeIntervalMs, progressIntervalMs); });
+  Post([closeIntervalMs, progressIntervalMs](kavelin::RunWindow& window) {
+    window.StartTimers(closeIntervalMs, progressIntervalMs);
+  });
 }
 
 int BlockingMessageBoxes::MsgBox(const std::string& prompt, int style) {
