@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,30 @@ class FileSystem {
   virtual Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
   // Creates the file empty when it is missing; an existing file keeps its content.
   virtual Outcome CreateEmptyFile(const std::string& path) = 0;
+
+  // Opens `path` once for what follows, until CloseKept: Inspect,
+  // ReadLastWriteTime and CopyFile from that path then answer from the one
+  // open file and from what it showed when it was opened, instead of going
+  // to the path again. On a server share every look at a path is a round
+  // trip. Where the file cannot be opened nothing is kept, and every call
+  // goes to the path as before. Where the system offers nothing better, this
+  // does nothing.
+  virtual void KeepOpen(const std::string& path) { (void)path; }
+  virtual void CloseKept() {}
+};
+
+// Keeps the given files open for as long as it lives.
+class KeptOpen {
+ public:
+  KeptOpen(FileSystem& fs, std::initializer_list<const std::string*> paths) : fs_(fs) {
+    for (const std::string* path : paths) fs_.KeepOpen(*path);
+  }
+  ~KeptOpen() { fs_.CloseKept(); }
+  KeptOpen(const KeptOpen&) = delete;
+  KeptOpen& operator=(const KeptOpen&) = delete;
+
+ private:
+  FileSystem& fs_;
 };
 
 // The file system of the machine the program runs on.

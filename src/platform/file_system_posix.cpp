@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/posix_failure.h"
 #include "platform/safe_copy.h"
+#include "platform/safe_copy_posix.h"
 
 namespace kavelin {
 namespace {
@@ -46,10 +48,14 @@ class PosixInputFile : public InputFile {
 
 class PosixFileSystem : public FileSystem {
  public:
+  ~PosixFileSystem() override { CloseKept(); }
+
   Outcome Inspect(const std::string& path, PathFacts* facts) override {
     *facts = PathFacts{};
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    if (const Kept* kept = Find(path)) {
+      st = kept->opened;
+    } else if (stat(path.c_str(), &st) != 0) {
       // The empty text, a missing name or a missing folder on the way.
       if (errno == ENOENT || errno == ENOTDIR) return Outcome::Ok();
       return PosixFailure();
@@ -64,16 +70,23 @@ class PosixFileSystem : public FileSystem {
 
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                    bool keepBackup) override {
+    if (const Kept* kept = Find(existing))
+      return SafeCopyFromOpen(kept->fd, kept->opened, target, failIfExists, keepBackup);
     return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return PosixFailure();
     struct stat st;
-    int error = fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EISDIR);
-    close(fd);
-    if (error) return PosixFailure(error);
+    if (const Kept* kept = Find(path)) {
+      st = kept->opened;
+    } else {
+      int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      if (fd < 0) return PosixFailure();
+      const int error = fstat(fd, &st) != 0 ? errno : 0;
+      close(fd);
+      if (error) return PosixFailure(error);
+    }
+    if (!S_ISREG(st.st_mode)) return PosixFailure(EISDIR);
     *written = WriteTimeOf(st);
     return Outcome::Ok();
   }
@@ -136,6 +149,37 @@ class PosixFileSystem : public FileSystem {
     if (errno == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return Outcome::Ok();
     return PosixFailure();
   }
+
+  void KeepOpen(const std::string& path) override {
+    if (Find(path)) return;
+    // As a copy opens its source: without waiting for a writer of a FIFO.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+      close(fd);
+      return;
+    }
+    kept_.emplace(path, Kept{fd, st});
+  }
+
+  void CloseKept() override {
+    for (auto& [path, kept] : kept_) close(kept.fd);
+    kept_.clear();
+  }
+
+ private:
+  struct Kept {
+    int fd;
+    struct stat opened;
+  };
+
+  const Kept* Find(const std::string& path) const {
+    auto found = kept_.find(path);
+    return found == kept_.end() ? nullptr : &found->second;
+  }
+
+  std::map<std::string, Kept> kept_;
 };
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The crash-safe copy on POSIX (see safe_copy.h).
+#include "platform/safe_copy_posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -201,24 +203,25 @@ Outcome KeepBackup(const std::string& target) {
   return SafeCopy(target, backup, false, false);
 }
 
-}  // namespace
-
-Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, bool failIfExists, bool keepBackup) {
+// Where a copy goes: a link (an administrator's pointer to a shared file)
+// stays a link, and the file it points to is replaced, its temporary file
+// beside that file.
+Outcome ResolveTarget(const std::string& linkOrTarget, bool failIfExists, std::string* target) {
   struct stat st;
-  // A link (an administrator's pointer to a shared file) stays a link: the
-  // file it points to is replaced, its temporary file beside that file.
-  std::string target = linkOrTarget;
+  *target = linkOrTarget;
   if (lstat(linkOrTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     std::unique_ptr<char, decltype(&free)> resolved(realpath(linkOrTarget.c_str(), nullptr), &free);
     if (!resolved) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(errno));
-    target = resolved.get();
+    *target = resolved.get();
   }
-  if (failIfExists && lstat(target.c_str(), &st) == 0) return PosixFailure(EEXIST);
-  int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return PosixFailure().AtSource();
-  int error = fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  if (error) {
-    close(in);
+  if (failIfExists && lstat(target->c_str(), &st) == 0) return PosixFailure(EEXIST);
+  return Outcome::Ok();
+}
+
+// The copy from the open source `in`, standing at its start, as `opened`
+// showed it; `in` stays open.
+Outcome CopyFromOpen(int in, struct stat st, const std::string& target, bool failIfExists, bool keepBackup) {
+  if (int error = S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL) {
     return PosixFailure(error).AtSource();
   }
   if (int previous = failIfExists ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -227,34 +230,46 @@ Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, b
     struct stat old;
     const bool plain = fstat(previous, &old) == 0 && S_ISREG(old.st_mode);
     close(previous);
-    if (inStep) {
-      close(in);
-      return Outcome::Ok();
-    }
+    if (inStep) return Outcome::Ok();
     // The old file is kept whole beside the target before it goes; without
     // its backup it is not replaced.
     if (keepBackup && plain) {
       if (Outcome backup = KeepBackup(target); !backup) {
-        close(in);
         return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + backup.reason);
       }
     }
   }
   const std::string dir = ParentOf(target);
-  Outcome result = Outcome::Ok();
   for (int attempt = 1;; ++attempt) {
     bool changed = false;
-    result = CopyOnce(in, st, dir, target, failIfExists, &changed);
-    if (!changed || attempt == kAttempts) break;
+    Outcome result = CopyOnce(in, st, dir, target, failIfExists, &changed);
+    if (!changed || attempt == kAttempts) return result;
     // The server's file is being saved: a little later it may hold still.
     usleep(kPauseMicroseconds);
-    if (fstat(in, &st) != 0 || lseek(in, 0, SEEK_SET) != 0) {
-      result = PosixFailure().AtSource();
-      break;
-    }
+    if (fstat(in, &st) != 0 || lseek(in, 0, SEEK_SET) != 0) return PosixFailure().AtSource();
   }
+}
+
+}  // namespace
+
+Outcome SafeCopy(const std::string& existing, const std::string& linkOrTarget, bool failIfExists, bool keepBackup) {
+  std::string target;
+  if (Outcome resolved = ResolveTarget(linkOrTarget, failIfExists, &target); !resolved) return resolved;
+  int in = open(existing.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return PosixFailure().AtSource();
+  struct stat st;
+  Outcome result =
+      fstat(in, &st) == 0 ? CopyFromOpen(in, st, target, failIfExists, keepBackup) : PosixFailure().AtSource();
   close(in);
   return result;
+}
+
+Outcome SafeCopyFromOpen(int in, const struct stat& opened, const std::string& linkOrTarget, bool failIfExists,
+                         bool keepBackup) {
+  std::string target;
+  if (Outcome resolved = ResolveTarget(linkOrTarget, failIfExists, &target); !resolved) return resolved;
+  if (lseek(in, 0, SEEK_SET) != 0) return PosixFailure().AtSource();
+  return CopyFromOpen(in, opened, target, failIfExists, keepBackup);
 }
 
 }  // namespace kavelin

@@ -113,6 +113,10 @@ RunStatus RunUpdate(const RunContext& context) {
                                     " Sie braucht acht Zeilen (siehe INFO).");
   }
 
+  // One look at each server file for the whole run: on a share behind a slow
+  // network every further look would be another round trip. The run then
+  // also sees one version of each, whatever happens to it meanwhile.
+  const KeptOpen serverFiles(fs, {&settings.serverSup, &settings.serverPro, &settings.serverHome});
   CheckServerFile(context, log, settings.serverSup, "Datei config.sup auf Server nicht vorhanden ");
   CheckServerFile(context, log, settings.serverPro, "Datei config.pro auf Server nicht vorhanden ");
   CheckServerFile(context, log, settings.serverHome, "Datei config.pro(home) auf Server nicht vorhanden ");

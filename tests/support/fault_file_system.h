@@ -61,6 +61,10 @@ class FaultFileSystem : public FileSystem {
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
   Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
   Outcome CreateEmptyFile(const std::string& path) override;
+  // Passed on, unrecorded: they cannot fail, and the calls they change are
+  // recorded as they come.
+  void KeepOpen(const std::string& path) override { real_.KeepOpen(path); }
+  void CloseKept() override { real_.CloseKept(); }
 
   // Records the call and tells whether it is to fail.
   bool Intercept(FileOp op, const std::string& path);

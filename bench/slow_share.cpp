@@ -1,0 +1,170 @@
+// A folder seen read-only through a file system that answers every operation
+// only after a set delay, as a server share behind a branch office's network
+// does, and counts the operations:
+//
+//   slow_share FOLDER MOUNTPOINT DELAY_MS
+//
+// Runs in the foreground until it is unmounted (fusermount3 -u MOUNTPOINT) or
+// killed (it mounts with auto_unmount). SIGUSR1 writes "ops N" (the operations
+// since the last SIGUSR1, or since the mount) to standard output.
+#define FUSE_USE_VERSION 31
+#include <dirent.h>
+#include <fcntl.h>
+#include <fuse.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+std::string root;
+long delayNanoseconds = 0;
+std::atomic<long> operations{0};
+// SLOW_SHARE_TRACE in the environment: each operation on standard error.
+bool trace = false;
+
+// Every operation starts here: one round trip to the server.
+std::string Path(const char* path, const char* what) {
+  ++operations;
+  if (trace) std::fprintf(stderr, "%s %s\n", what, path);
+  timespec pause{delayNanoseconds / 1000000000, delayNanoseconds % 1000000000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+  return root + path;
+}
+
+void RoundTrip(const char* what) { Path("", what); }
+
+int Errno(int result) { return result < 0 ? -errno : 0; }
+
+void* Init(fuse_conn_info*, fuse_config* config) {
+  // Every look reaches the server, as on a share without caching: no entry,
+  // attribute or data cache kept across calls and opens.
+  config->entry_timeout = 0;
+  config->attr_timeout = 0;
+  config->negative_timeout = 0;
+  config->kernel_cache = 0;
+  config->auto_cache = 0;
+  config->use_ino = 1;
+  return nullptr;
+}
+
+int GetAttr(const char* path, struct stat* st, fuse_file_info* file) {
+  if (file) {
+    RoundTrip("fgetattr");
+    return Errno(fstat(static_cast<int>(file->fh), st));
+  }
+  return Errno(lstat(Path(path, "getattr").c_str(), st));
+}
+
+int Access(const char* path, int mask) { return Errno(access(Path(path, "access").c_str(), mask)); }
+
+int ReadLink(const char* path, char* buffer, size_t size) {
+  ssize_t got = readlink(Path(path, "readlink").c_str(), buffer, size - 1);
+  if (got < 0) return -errno;
+  buffer[got] = '\0';
+  return 0;
+}
+
+int Open(const char* path, fuse_file_info* file) {
+  if ((file->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
+  int fd = open(Path(path, "open").c_str(), file->flags & ~(O_CREAT | O_TRUNC));
+  if (fd < 0) return -errno;
+  file->fh = static_cast<uint64_t>(fd);
+  return 0;
+}
+
+int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
+  RoundTrip("read");
+  ssize_t got = pread(static_cast<int>(file->fh), buffer, size, offset);
+  return got < 0 ? -errno : static_cast<int>(got);
+}
+
+int Flush(const char*, fuse_file_info*) {
+  RoundTrip("flush");
+  return 0;
+}
+
+int Release(const char*, fuse_file_info* file) {
+  RoundTrip("release");
+  close(static_cast<int>(file->fh));
+  return 0;
+}
+
+int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags) {
+  DIR* stream = opendir(Path(path, "readdir").c_str());
+  if (!stream) return -errno;
+  while (dirent* entry = readdir(stream)) {
+    struct stat st {};
+    st.st_ino = entry->d_ino;
+    st.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
+    if (fill(buffer, entry->d_name, &st, 0, static_cast<fuse_fill_dir_flags>(0))) break;
+  }
+  closedir(stream);
+  return 0;
+}
+
+int StatFs(const char* path, struct statvfs* st) { return Errno(statvfs(Path(path, "statfs").c_str(), st)); }
+
+void Report(int) {
+  // Only async-signal-safe calls here: the digits by hand, one write.
+  char text[32] = "ops ";
+  char digits[20];
+  int n = 0;
+  long count = operations.exchange(0);
+  do {
+    digits[n++] = static_cast<char>('0' + count % 10);
+    count /= 10;
+  } while (count > 0);
+  int length = 4;
+  while (n > 0) text[length++] = digits[--n];
+  text[length++] = '\n';
+  ssize_t ignored = write(STDOUT_FILENO, text, static_cast<size_t>(length));
+  (void)ignored;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: slow_share FOLDER MOUNTPOINT DELAY_MS\n");
+    return 2;
+  }
+  char* real = realpath(argv[1], nullptr);
+  if (!real) {
+    std::perror(argv[1]);
+    return 2;
+  }
+  root = real;
+  trace = std::getenv("SLOW_SHARE_TRACE") != nullptr;
+  std::free(real);
+  delayNanoseconds = static_cast<long>(std::strtod(argv[3], nullptr) * 1e6);
+  struct sigaction report {};
+  report.sa_handler = Report;
+  report.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &report, nullptr);
+
+  fuse_operations ops{};
+  ops.init = Init;
+  ops.getattr = GetAttr;
+  ops.access = Access;
+  ops.readlink = ReadLink;
+  ops.open = Open;
+  ops.read = Read;
+  ops.flush = Flush;
+  ops.release = Release;
+  ops.readdir = ReadDir;
+  ops.statfs = StatFs;
+  char options[] = "ro,auto_unmount,fsname=slow_share,subtype=slow_share";
+  char foreground[] = "-f", dashO[] = "-o";
+  char* args[] = {argv[0], foreground, dashO, options, argv[2], nullptr};
+  return fuse_main(5, args, &ops, nullptr);
+}
