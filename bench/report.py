@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of build-bench and prints one figure a line:
-ratio NAME VALUE goal GOAL, and count server-opens N. Given the Windows build
-as well (report.py build-bench build-win32, in a running Wine session), also
-the start of kavelin.exe under Wine."""
+ratio NAME VALUE goal GOAL, time NAME PROGRAM_MS FLOOR_MS and count NAME N.
+Given the Windows build as well (report.py build-bench build-win32, in a
+running Wine session), also the start of kavelin.exe under Wine. BENCH_ONLY
+(a comma-separated list of startup, startup-cold, run, share and wine) runs
+only those groups."""
 import json
 import os
 import shutil
@@ -28,6 +30,206 @@ def older_local(folder):
     subprocess.run(["touch", "-d", "2026-11-15 09:30:12 UTC", os.path.join(folder, "local/text/config.pro")], check=True)
 
 
+probe = os.path.join(build, "bench", "libpaint_probe.so")
+
+
+def start_until_painted(command):
+    """Seconds from the start until the first frame that shows the last log
+    line "ok." has gone to the screen (bench/paint_probe.cpp, preloaded into
+    either side), and the peak memory in KiB."""
+    ready, told = os.pipe()
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LD_PRELOAD=probe, PAINT_PROBE_FD=str(told))
+    started = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                               pass_fds=(told,))
+    os.close(told)
+    said = os.read(ready, 16)
+    elapsed = time.perf_counter() - started
+    os.close(ready)
+    # Not poll(): it would reap a child that has ended by itself, and its
+    # peak memory with it. Until wait4 the pid stays ours, even as a zombie.
+    os.kill(process.pid, signal.SIGTERM)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = status
+    if said != b"painted\n":
+        sys.exit(f"{command[0]} ended before it showed its last line (status {status})")
+    return elapsed, usage.ru_maxrss
+
+
+def evict(paths):
+    """Drops the page cache of these files: the next start reads them from disk."""
+    for path in paths:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+
+
+def qt_libraries(programs):
+    """The Qt libraries the programs load, and the platform plugins Qt looks through."""
+    found = set()
+    for program in programs:
+        out = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) >= 3 and parts[0].startswith("libQt6") and os.path.exists(parts[2]):
+                found.add(os.path.realpath(parts[2]))
+    qtcore = next(p for p in found if "libQt6Core" in p)
+    plugins = os.path.join(os.path.dirname(qtcore), "qt6", "plugins", "platforms")
+    if os.path.isdir(plugins):
+        found.update(os.path.join(plugins, name) for name in os.listdir(plugins))
+    return sorted(found)
+
+
+def pairs(count, ours_start, floor_start, before=None):
+    """Starts the two sides in pairs, alternating which goes first, each start
+    after `before`; returns the medians of the pairs' time ratios and memory
+    ratios and of either side's times in milliseconds."""
+    def start(side):
+        if before:
+            before()
+        return side()
+
+    ratios, memory, ours_s, floor_s = [], [], [], []
+    for i in range(count):
+        if i % 2 == 0:
+            ours, floor = start(ours_start), start(floor_start)
+        else:
+            floor, ours = start(floor_start), start(ours_start)
+        ratios.append(ours[0] / floor[0])
+        memory.append(ours[1] / floor[1])
+        ours_s.append(ours[0])
+        floor_s.append(floor[0])
+    return (statistics.median(ratios), statistics.median(memory), statistics.median(ours_s) * 1000,
+            statistics.median(floor_s) * 1000)
+
+
+def start_folder(tmp):
+    """A fresh demo folder with the program and both floors beside it, on disk."""
+    folder = os.path.join(tmp, "demo")
+    demo(folder)
+    for name in ("qt_baseline", "qt_floor"):
+        shutil.copy2(os.path.join(build, "bench", name), folder)
+    os.sync()
+    return folder
+
+
+def startup(floor="qt_baseline", update=True, cold=False, count=101):
+    """The program against a floor, both started from the same folder. With
+    update, every start updates config.pro (the typical work); without, every
+    start finds the files in step, as most logins do. With cold, the page
+    cache of both programs and of the Qt libraries is dropped before every
+    start.
+
+    The machine's speed drifts while it runs (it is shared), so the two
+    programs start in pairs, in alternating order, and the figure is the
+    median of the pairs' ratios. Either side starts once first, and the
+    first start of a fresh demo also writes config.sup."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = start_folder(tmp)
+        ours_cmd = [os.path.join(folder, "kavelin")]
+        floor_cmd = [os.path.join(folder, floor)]
+        start_until_painted(ours_cmd)
+        start_until_painted(floor_cmd)
+        files = [ours_cmd[0], floor_cmd[0]] + (qt_libraries([ours_cmd[0], floor_cmd[0]]) if cold else [])
+
+        def before():
+            if update:
+                older_local(folder)
+            if cold:
+                evict(files)
+
+        return pairs(count, lambda: start_until_painted(ours_cmd), lambda: start_until_painted(floor_cmd), before)
+
+
+class SlowShare:
+    """The server folder of a demo seen through bench/slow_share (FUSE), which
+    answers every operation after `delay_ms`, at demo/share; kavelin.ini names
+    the files there. Unmounted when done, also when a benchmark fails."""
+
+    def __init__(self, folder, delay_ms):
+        self.share = os.path.join(folder, "share")
+        os.mkdir(self.share)
+        self.process = subprocess.Popen([os.path.join(build, "bench", "slow_share"), os.path.join(folder, "server"),
+                                         self.share, str(delay_ms)], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        for _ in range(100):
+            if os.path.ismount(self.share):
+                break
+            time.sleep(0.05)
+        else:
+            self.close()
+            sys.exit("the slow share did not mount")
+        ini = os.path.join(folder, "kavelin.ini")
+        with open(ini, newline="") as f:
+            text = f.read().replace("/server/", "/share/")
+        with open(ini, "w", newline="") as f:
+            f.write(text)
+
+    def operations(self):
+        """The operations since the last call (or the mount)."""
+        self.process.send_signal(signal.SIGUSR1)
+        return int(self.process.stdout.readline().split()[1])
+
+    def close(self):
+        subprocess.run(["fusermount3", "-u", self.share], stderr=subprocess.DEVNULL)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+def share(delay_ms, count=31):
+    """The typical start (config.pro newer on the server) with the server's
+    files behind a share that answers every operation after `delay_ms`: the
+    program against the floor of the same work (qt_floor: each server file
+    opened once). Also the server operations of one start of either side."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = start_folder(tmp)
+        with SlowShare(folder, delay_ms) as slow:
+            ours_cmd = [os.path.join(folder, "kavelin")]
+            floor_cmd = [os.path.join(folder, "qt_floor")]
+            start_until_painted(ours_cmd)
+            start_until_painted(floor_cmd)
+            ops = {}
+            for name, command in (("ours", ours_cmd), ("floor", floor_cmd)):
+                older_local(folder)
+                slow.operations()
+                start_until_painted(command)
+                ops[name] = slow.operations()
+            result = pairs(count, lambda: start_until_painted(ours_cmd), lambda: start_until_painted(floor_cmd),
+                           lambda: older_local(folder))
+            return result, ops
+
+
+def share_first_line(delay_ms=2000):
+    """Milliseconds from the start until the first log line, with the server's
+    files behind a share that answers every operation after `delay_ms`."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder)
+        older_local(folder)
+        with SlowShare(folder, delay_ms):
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            started = time.perf_counter()
+            process = subprocess.Popen([os.path.join(folder, "kavelin")], stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, env=env, text=True)
+            process.stdout.readline()
+            elapsed = time.perf_counter() - started
+            process.kill()
+            process.wait()
+            process.stdout.close()
+            return elapsed * 1000
+
+
 def start_until_ok(command):
     """Seconds from the start until the line "ok." and the peak memory in KiB."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
@@ -46,51 +248,13 @@ def start_until_ok(command):
     return elapsed, usage.ru_maxrss
 
 
-def startup(update=True, floor_copies=False):
-    """With update, every start updates config.pro (the typical work); without,
-    every start finds the files in step, as most logins do. With floor_copies
-    the baseline also replaces config.pro, in straight-line code, as safely as
-    the program: the floor of the toolkit's start and the file system's work.
-
-    The machine's speed drifts while it runs (it is shared), so the two
-    programs start in pairs, in alternating order, and the figure is the
-    median of the pairs' ratios."""
-    with tempfile.TemporaryDirectory() as tmp:
-        folder = os.path.join(tmp, "demo")
-        demo(folder)
-        # Both programs start from the same folder, freshly copied and on disk.
-        shutil.copy2(os.path.join(build, "bench", "qt_baseline"), folder)
-        os.sync()
-        ours_cmd = [os.path.join(folder, "kavelin")]
-        base_cmd = [os.path.join(folder, "qt_baseline")]
-        if floor_copies:
-            base_cmd += [os.path.join(folder, "server/config.pro"), os.path.join(folder, "local/text/config.pro")]
-        start_until_ok(ours_cmd)  # the first start of a fresh demo also writes config.sup
-
-        def start(command):
-            if update:
-                older_local(folder)
-            return start_until_ok(command)
-
-        times, memory, ours_s, base_s = [], [], [], []
-        for i in range(101):
-            if i % 2 == 0:
-                ours, base = start(ours_cmd), start(base_cmd)
-            else:
-                base, ours = start(base_cmd), start(ours_cmd)
-            times.append(ours[0] / base[0])
-            memory.append(ours[1] / base[1])
-            ours_s.append(ours[0])
-            base_s.append(base[0])
-        return (statistics.median(times), statistics.median(memory), statistics.median(ours_s) * 1000,
-                statistics.median(base_s) * 1000)
-
-
-def startup_wine(pairs=31):
+def startup_wine(count=31):
     """kavelin.exe under Wine, each start updating config.pro, against the
     bare Qt program cross-built the same way (one list box, one line), both
     with the Windows platform plugin in the Wine session's X server; pairs
-    in alternating order, the median of their ratios."""
+    in alternating order, the median of their ratios. The clock stops at the
+    line "ok." on standard output: the paint probe cannot go into a Windows
+    program."""
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
         demo(folder, os.path.join(windows_build, "kavelin.exe"))
@@ -107,7 +271,7 @@ def startup_wine(pairs=31):
             return start_until_ok(command)[0]
 
         ratios, ours_s, base_s = [], [], []
-        for i in range(pairs):
+        for i in range(count):
             if i % 2 == 0:
                 ours, base = start(ours_cmd), start(base_cmd)
             else:
@@ -116,55 +280,6 @@ def startup_wine(pairs=31):
             ours_s.append(ours)
             base_s.append(base)
         return statistics.median(ratios), statistics.median(ours_s) * 1000, statistics.median(base_s) * 1000
-
-
-def share_first_line(delay=2.0):
-    """Milliseconds from the start until the first log line, with the server's
-    files behind a share that answers every call after `delay` seconds."""
-    with tempfile.TemporaryDirectory() as tmp:
-        folder = os.path.join(tmp, "demo")
-        demo(folder)
-        older_local(folder)
-        share = os.path.join(folder, "share")
-        os.mkdir(share)
-        mount = subprocess.Popen([os.path.join(root, "tests", "e2e", "slow_share.py"), os.path.join(folder, "server"),
-                                  share, str(delay)], stderr=subprocess.DEVNULL)
-        try:
-            for _ in range(50):
-                if os.path.ismount(share):
-                    break
-                time.sleep(0.1)
-            ini = os.path.join(folder, "kavelin.ini")
-            with open(ini) as f:
-                text = f.read().replace("/server/", "/share/")
-            with open(ini, "w") as f:
-                f.write(text)
-            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-            started = time.perf_counter()
-            process = subprocess.Popen([os.path.join(folder, "kavelin")], stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, env=env, text=True)
-            process.stdout.readline()
-            elapsed = time.perf_counter() - started
-            process.kill()
-            process.wait()
-            process.stdout.close()
-            return elapsed * 1000
-        finally:
-            subprocess.run(["fusermount3", "-u", share], stderr=subprocess.DEVNULL)
-            mount.wait()
-
-
-def server_opens():
-    with tempfile.TemporaryDirectory() as tmp:
-        folder = os.path.join(tmp, "demo")
-        demo(folder)
-        older_local(folder)
-        trace = os.path.join(tmp, "trace")
-        subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,stat,lstat,newfstatat,statx,access",
-                        "-o", trace, os.path.join(build, "bench", "kavelin_console"), folder],
-                       check=True, stdout=subprocess.DEVNULL)
-        with open(trace) as f:
-            return sum(1 for line in f if folder + "/server/" in line)
 
 
 def medians():
@@ -187,35 +302,60 @@ def times(name, program_ms, floor_ms):
     print(f"time {name} {program_ms:.2f} {floor_ms:.2f}", flush=True)
 
 
-start_ratio, rss_ratio, ours_ms, base_ms = startup()
-figure("startup", start_ratio, 1.10)
-times("startup", ours_ms, base_ms)
-figure("startup-memory", rss_ratio, 1.10)
-# Beside it: a start with nothing to copy, as most logins are, and the
-# typical start against a floor that replaces config.pro as safely.
-for name, kind in (("startup-in-step", dict(update=False)), ("startup-own", dict(floor_copies=True))):
-    ratio, _, ours_ms, base_ms = startup(**kind)
-    figure(name, ratio, 1.10)
-    times(name, ours_ms, base_ms)
-m = medians()
-def find(prefix, field="real_time"):
-    return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
-figure("update-run", find("BM_UpdateRun", "ratio"), 1.15)
-times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds") * 1000)
-empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
-for n, ratio in empty.items():
-    figure(f"empty-{n}", ratio, 1.10)
-    times(f"empty-{n}", find(f"BM_EmptyPlot/{n}"), find(f"BM_EmptyPlot/{n}", "floor_seconds") * 1000)
-# The program's time per file at 50,000 files over that at 1,000, the two
-# emptied alternately: a step that grows faster than the count (listing,
-# log, status) shows here.
-figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
-figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.05)
-times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
-print(f"count server-opens {server_opens()}", flush=True)
-if os.path.exists("/dev/fuse"):
+# A benchmark stopped by a signal still unmounts its slow share (the
+# finally blocks run).
+for stop in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(stop, lambda number, _: sys.exit(128 + number))
+
+only = os.environ.get("BENCH_ONLY")
+
+
+def wanted(group):
+    return not only or group in only.split(",")
+
+
+if wanted("startup"):
+    start_ratio, rss_ratio, ours_ms, base_ms = startup()
+    figure("startup", start_ratio, 1.10)
+    times("startup", ours_ms, base_ms)
+    figure("startup-memory", rss_ratio, 1.10)
+    # Beside it: a start with nothing to copy, as most logins are, and the
+    # typical start against the floor that does the same work.
+    for name, kind in (("startup-in-step", dict(update=False)), ("startup-own", dict(floor="qt_floor"))):
+        ratio, _, ours_ms, base_ms = startup(**kind)
+        figure(name, ratio, 1.10)
+        times(name, ours_ms, base_ms)
+if wanted("startup-cold"):
+    ratio, _, ours_ms, base_ms = startup(cold=True, count=51)
+    figure("startup-cold", ratio, 1.15)
+    times("startup-cold", ours_ms, base_ms)
+if wanted("run"):
+    m = medians()
+
+    def find(prefix, field="real_time"):
+        return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
+
+    figure("update-run", find("BM_UpdateRun", "ratio"), 1.15)
+    times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds") * 1000)
+    empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
+    for n, ratio in empty.items():
+        figure(f"empty-{n}", ratio, 1.10)
+        times(f"empty-{n}", find(f"BM_EmptyPlot/{n}"), find(f"BM_EmptyPlot/{n}", "floor_seconds") * 1000)
+    # The program's time per file at 50,000 files over that at 1,000, the two
+    # emptied alternately: a step that grows faster than the count (listing,
+    # log, status) shows here.
+    figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
+    figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.05)
+    times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
+if wanted("share") and os.path.exists("/dev/fuse"):
+    for delay in (1, 10):
+        (ratio, _, ours_ms, floor_ms), ops = share(delay)
+        figure(f"share-{delay}ms", ratio, 1.20)
+        times(f"share-{delay}ms", ours_ms, floor_ms)
+    print(f"count share-ops {ops['ours']}", flush=True)
+    print(f"count share-ops-floor {ops['floor']}", flush=True)
     print(f"time share-2s-first-line {share_first_line():.0f}", flush=True)
-if windows_build:
+if wanted("wine") and windows_build:
     ratio, ours_ms, base_ms = startup_wine()
     figure("startup-wine", ratio, 1.10)
     times("startup-wine", ours_ms, base_ms)
