@@ -4,11 +4,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "run/update_run.h"
 #include "ui_form1.h"
 #include "windows/pictures.h"
 #include "windows/qt_message_boxes.h"
-#include "windows/run_bridge.h"
 #include "windows/twips.h"
 
 namespace {
@@ -27,7 +25,8 @@ Form1::Form1(const Form1Setup& setup, QWidget* parent)
       boxes_(setup.boxes ? *setup.boxes : *ownBoxes_),
       applicationDirectory_(setup.applicationDirectory),
       fallbacks_(setup.fallbacks),
-      transcript_(setup.transcript) {
+      transcript_(setup.transcript),
+      run_(setup.run) {
   ui_->setupUi(this);
   setWindowIcon(ProgramIcon());
   ui_->Image1->setPixmap(Picture("main"));
@@ -39,47 +38,32 @@ Form1::Form1(const Form1Setup& setup, QWidget* parent)
   connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
 }
 
-// What the run works with on its thread; it lives as long as the run.
-struct Form1::RunParts {
-  RunParts(Form1& form)
-      : window(form, &form),
-        boxes(form.boxes_, &form, form.abandoned_),
-        context{form.fs_, window, boxes, form.applicationDirectory_, form.fallbacks_, form.transcript_} {}
-  QueuedRunWindow window;
-  BlockingMessageBoxes boxes;
-  kavelin::RunContext context;
-  kavelin::RunStatus status = kavelin::RunStatus::kDoneWithTrouble;
-};
-
 Form1::~Form1() {
   // A run left to itself ends before the window that it reports to goes;
   // what it still posts or asks is answered meanwhile.
-  while (!workerDone_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  if (worker_.joinable()) worker_.join();
+  if (!run_) return;
+  while (!run_->Done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  run_->Status();
 }
 
 kavelin::RunStatus Form1::Load() {
+  if (!run_) {
+    ownRun_ = std::make_unique<StartedRun>(fs_, applicationDirectory_, fallbacks_, transcript_);
+    run_ = ownRun_.get();
+  }
   // The run's own first steps show the window.
-  auto parts = std::make_shared<RunParts>(*this);
   QEventLoop loop;
   runLoop_ = &loop;
-  workerDone_ = false;
-  worker_ = std::thread([this, parts] {
-    parts->status = kavelin::RunUpdate(parts->context);
-    workerDone_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (runLoop_) runLoop_->quit();
-        },
-        Qt::QueuedConnection);
+  run_->Attach(*this, this, boxes_, [this] {
+    if (runLoop_) runLoop_->quit();
   });
   loop.exec();
   runLoop_ = nullptr;
-  if (abandoned_) return kavelin::RunStatus::kDoneWithTrouble;
-  worker_.join();
-  return parts->status;
+  if (run_->Abandoned()) return kavelin::RunStatus::kDoneWithTrouble;
+  return run_->Status();
 }
+
+bool Form1::RunAbandoned() const { return run_ && run_->Abandoned(); }
 
 void Form1::SetProgressWidth(float twips) {
   label5Width_ = twips;
@@ -163,11 +147,11 @@ void Form1::closeEvent(QCloseEvent* event) {
   // A closed window does no more work; only the info window may live on.
   timer1_.stop();
   timer2_.stop();
-  if (runLoop_ && !workerDone_) {
+  if (runLoop_ && run_ && !run_->Done()) {
     // Closed while the run waits (on a share that does not answer): the
     // program ends now. A copy in progress never reaches its target; its
     // temporary file is cleared away by the next start.
-    abandoned_ = true;
+    run_->Abandon();
     if (transcript_) {
       transcript_->Line("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
       transcript_->Flush();

@@ -5,14 +5,13 @@
 #include <QStringListModel>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "run/run_context.h"
 #include "run/run_status.h"
 #include "run/run_window.h"
 #include "windows/frm_about.h"
+#include "windows/started_run.h"
 
 namespace Ui {
 class Form1;
@@ -25,6 +24,7 @@ struct Form1Setup {
   std::string applicationDirectory;
   kavelin::FallbackDirectories fallbacks;
   kavelin::Transcript* transcript = nullptr;  // standard output and the log file
+  StartedRun* run = nullptr;                  // started before the window; Load starts one when null
 };
 
 // The main window: the log of the update run, the progress bar, INFO, STOP and EXIT.
@@ -36,13 +36,14 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   ~Form1() override;
 
   // The update run; shows the window first. The run works on a thread of its
-  // own while the window paints and answers clicks; Load returns when it has
-  // ended, or at once when the window is closed meanwhile (RunAbandoned).
-  // Its status is the program's exit status.
+  // own while the window paints and answers clicks (it may have started
+  // before the window, Form1Setup::run); Load returns when it has ended, or
+  // at once when the window is closed meanwhile (RunAbandoned). Its status
+  // is the program's exit status.
   kavelin::RunStatus Load();
   // The window was closed while the run was still working; the run is left
   // to itself and the program ends without waiting for it.
-  bool RunAbandoned() const { return abandoned_; }
+  bool RunAbandoned() const;
 
   // kavelin::RunWindow
   void SetProgressWidth(float twips) override;
@@ -76,7 +77,6 @@ class Form1 : public QWidget, public kavelin::RunWindow {
 
  private:
   void BringLogDown();
-  struct RunParts;
 
   std::unique_ptr<Ui::Form1> ui_;
   std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
@@ -91,9 +91,8 @@ class Form1 : public QWidget, public kavelin::RunWindow {
   bool logDownPending_ = false;
   bool stopped_ = false;  // STOP was pressed
   QPointer<frmAbout> about_;
-  std::thread worker_;
-  std::atomic<bool> workerDone_{true};
-  std::atomic<bool> abandoned_{false};
+  std::unique_ptr<StartedRun> ownRun_;
+  StartedRun* run_;                // once Load has been called, or handed in
   QEventLoop* runLoop_ = nullptr;  // while the run works
   // Never shown, so a list without a view: a hidden list widget would cost
   // the start its construction and a directory of 50,000 files as many items.

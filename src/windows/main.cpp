@@ -11,6 +11,7 @@
 #include "run/command_line.h"
 #include "run/transcript.h"
 #include "windows/form1.h"
+#include "windows/started_run.h"
 #include "windows/unshaped_text.h"
 
 namespace {
@@ -39,8 +40,6 @@ int main(int argc, char* argv[]) {
     case kavelin::CommandLine::Action::kRun: break;
   }
 
-  QApplication app(argc, argv);
-  PreferUnshapedText();
   kavelin::StreamTranscript transcript({&std::cout});
   std::ofstream logFile;
   if (!commandLine.logFile.empty()) {
@@ -57,8 +56,13 @@ int main(int argc, char* argv[]) {
     }
   }
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
-  Form1 form(
-      Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript});
+  // The run's file work goes on while the toolkit starts and the window is
+  // built; the window shows what it did as soon as it is there.
+  StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript);
+  QApplication app(argc, argv);
+  PreferUnshapedText();
+  Form1 form(Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(),
+                        &transcript, &run});
   const kavelin::RunStatus status = form.Load();
   if (form.RunAbandoned()) {
     // The run may wait on the share for minutes yet: the program ends now.

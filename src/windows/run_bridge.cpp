@@ -2,13 +2,42 @@
 
 #include <QMetaObject>
 
+void QueuedRunWindow::Attach(kavelin::RunWindow& window, QObject* receiver, kavelin::MessageBoxes& boxes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  window_ = &window;
+  receiver_ = receiver;
+  boxes_ = &boxes;
+  for (Call& call : waiting_) Send(std::move(call));
+  waiting_.clear();
+  attached_.notify_all();
+}
+
+QObject* QueuedRunWindow::WaitForWindow(kavelin::MessageBoxes** boxes) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  attached_.wait(lock, [&] { return window_ != nullptr; });
+  *boxes = boxes_;
+  return receiver_.data();
+}
+
+void QueuedRunWindow::PostToWindowThread(std::function<void()> call) {
+  Post([call = std::move(call)](kavelin::RunWindow&) { call(); });
+}
+
+void QueuedRunWindow::Post(Call call) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!window_) {
+    waiting_.push_back(std::move(call));
+    return;
+  }
+  Send(std::move(call));
+}
+
 // A posted call may run after the run and this adapter have gone: it holds
 // only the window, and Qt drops it should the window have gone too.
-template <typename Call>
-void QueuedRunWindow::Post(Call call) {
+void QueuedRunWindow::Send(Call call) {
   if (!receiver_) return;
   QMetaObject::invokeMethod(
-      receiver_.data(), [window = &window_, call = std::move(call)] { call(*window); }, Qt::QueuedConnection);
+      receiver_.data(), [window = window_, call = std::move(call)] { call(*window); }, Qt::QueuedConnection);
 }
 
 void QueuedRunWindow::SetProgressWidth(float twips) {
@@ -48,13 +77,16 @@ void QueuedRunWindow::StartTimers(int closeIntervalMs, int progressIntervalMs) {
 int BlockingMessageBoxes::MsgBox(const std::string& prompt, int style) {
   const int unanswered = style == kavelin::kStyleYesNo ? kavelin::kAnswerNo : kavelin::kAnswerOk;
   int answer = unanswered;
-  if (abandoned_ || !receiver_) return answer;
+  // A box waits for the window: it is asked in front of it.
+  kavelin::MessageBoxes* boxes = nullptr;
+  QObject* receiver = window_.WaitForWindow(&boxes);
+  if (abandoned_ || !receiver) return answer;
   // Everything posted before the box reaches the window first: the log shows
   // what led to the question.
   QMetaObject::invokeMethod(
-      receiver_.data(),
+      receiver,
       [&] {
-        if (!abandoned_) answer = boxes_.MsgBox(prompt, style);
+        if (!abandoned_) answer = boxes->MsgBox(prompt, style);
       },
       Qt::BlockingQueuedConnection);
   return answer;

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,10 +14,20 @@
 
 // The update run works beside the window, on a thread of its own: what it
 // does to the window reaches the window's thread in order, as it happens.
+// The run may start before the window exists: its calls wait, in order,
+// until the window is attached.
 class QueuedRunWindow : public kavelin::RunWindow {
  public:
-  // `window` is also the receiver whose thread every call runs on.
-  QueuedRunWindow(kavelin::RunWindow& window, QObject* receiver) : window_(window), receiver_(receiver) {}
+  QueuedRunWindow() = default;
+
+  // `window` is also the receiver whose thread every call runs on; `boxes`
+  // shows the run's message boxes there. Calls made so far go to it now.
+  void Attach(kavelin::RunWindow& window, QObject* receiver, kavelin::MessageBoxes& boxes);
+  // Waits until a window is attached; then its receiver (null once it has
+  // gone) and its message boxes.
+  QObject* WaitForWindow(kavelin::MessageBoxes** boxes);
+  // `call` runs on the window's thread after every call posted before it.
+  void PostToWindowThread(std::function<void()> call);
 
   void SetProgressWidth(float twips) override;
   void ShowModeless() override;
@@ -26,11 +39,16 @@ class QueuedRunWindow : public kavelin::RunWindow {
   void StartTimers(int closeIntervalMs, int progressIntervalMs) override;
 
  private:
-  template <typename Call>
+  using Call = std::function<void(kavelin::RunWindow&)>;
   void Post(Call call);
+  void Send(Call call);  // with the lock held, once attached
 
-  kavelin::RunWindow& window_;
+  std::mutex mutex_;
+  std::condition_variable attached_;
+  std::vector<Call> waiting_;  // made before the window was attached
+  kavelin::RunWindow* window_ = nullptr;
   QPointer<QObject> receiver_;
+  kavelin::MessageBoxes* boxes_ = nullptr;
 };
 
 // The run's message boxes, shown modally on the window's thread while the
@@ -38,12 +56,11 @@ class QueuedRunWindow : public kavelin::RunWindow {
 // no box is shown any more: a question is answered Nein.
 class BlockingMessageBoxes : public kavelin::MessageBoxes {
  public:
-  BlockingMessageBoxes(kavelin::MessageBoxes& boxes, QObject* receiver, const std::atomic<bool>& abandoned)
-      : boxes_(boxes), receiver_(receiver), abandoned_(abandoned) {}
+  BlockingMessageBoxes(QueuedRunWindow& window, const std::atomic<bool>& abandoned)
+      : window_(window), abandoned_(abandoned) {}
   int MsgBox(const std::string& prompt, int style) override;
 
  private:
-  kavelin::MessageBoxes& boxes_;
-  QPointer<QObject> receiver_;
+  QueuedRunWindow& window_;
   const std::atomic<bool>& abandoned_;
 };
