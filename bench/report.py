@@ -5,6 +5,7 @@ Given the Windows build as well (report.py build-bench build-win32, in a
 running Wine session), also the start of kavelin.exe under Wine. BENCH_ONLY
 (a comma-separated list of startup, startup-cold, run, share and wine) runs
 only those groups."""
+import ctypes
 import json
 import os
 import shutil
@@ -12,7 +13,9 @@ import signal
 import statistics
 import subprocess
 import sys
+import queue
 import tempfile
+import threading
 import time
 
 build = sys.argv[1]
@@ -230,31 +233,73 @@ def share_first_line(delay_ms=2000):
             return elapsed * 1000
 
 
-def start_until_ok(command):
-    """Seconds from the start until the line "ok." and the peak memory in KiB."""
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+class WindowMaps:
+    """When windows with a title get mapped in the X server of $DISPLAY (that
+    of the Wine session), watched through Xlib on the root window."""
+
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        self.x = x
+        self.display = x.XOpenDisplay(None)
+        if not self.display:
+            sys.exit("no X display for the Wine start-up figure")
+        substructure_notify = 1 << 19
+        x.XSelectInput(self.display, x.XDefaultRootWindow(self.display), substructure_notify)
+        x.XFlush(self.display)
+        self.times = queue.Queue()
+        threading.Thread(target=self._watch, daemon=True).start()
+
+    def _watch(self):
+        map_notify = 19
+        event = (ctypes.c_long * 24)()
+        while True:
+            self.x.XNextEvent(self.display, ctypes.byref(event))
+            if event[0] & 0xFFFFFFFF != map_notify:
+                continue
+            mapped = time.perf_counter()
+            name = ctypes.c_char_p()
+            # XMapEvent: type, serial, send_event, display, event, window.
+            self.x.XFetchName(self.display, ctypes.c_ulong(event[5]).value, ctypes.byref(name))
+            if name.value:
+                self.times.put(mapped)
+
+    def first_after(self, moment):
+        while True:
+            mapped = self.times.get(timeout=30)
+            if mapped >= moment:
+                return mapped
+
+
+def start_until_ok_and_shown(command, maps):
+    """Seconds from the start until both the line "ok." is on standard output
+    and the program's window has been mapped: a Windows program takes no
+    paint probe, and kavelin.exe prints "ok." before its window exists."""
     started = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     for line in process.stdout:
-        if line.rstrip("\n") == "ok.":
+        if line.rstrip("\r\n") == "ok.":
             break
-    elapsed = time.perf_counter() - started
-    # Not poll(): it would reap a child that has ended by itself, and its
-    # peak memory with it. Until wait4 the pid stays ours, even as a zombie.
-    os.kill(process.pid, signal.SIGTERM)
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = status
+    said = time.perf_counter()
+    shown = maps.first_after(started)
+    process.kill()
+    process.wait()
     process.stdout.close()
-    return elapsed, usage.ru_maxrss
+    return max(said, shown) - started
 
 
 def startup_wine(count=31):
     """kavelin.exe under Wine, each start updating config.pro, against the
     bare Qt program cross-built the same way (one list box, one line), both
     with the Windows platform plugin in the Wine session's X server; pairs
-    in alternating order, the median of their ratios. The clock stops at the
-    line "ok." on standard output: the paint probe cannot go into a Windows
-    program."""
+    in alternating order, the median of their ratios."""
+    maps = WindowMaps()
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "demo")
         demo(folder, os.path.join(windows_build, "kavelin.exe"))
@@ -263,23 +308,15 @@ def startup_wine(count=31):
         ours_cmd = ["wine", os.path.join(folder, "kavelin.exe")]
         base_cmd = ["wine", os.path.join(folder, "qt_baseline.exe")]
         # Both once first: Wine maps each program's 40 MB on its first start.
-        start_until_ok(ours_cmd)
-        start_until_ok(base_cmd)
+        start_until_ok_and_shown(ours_cmd, maps)
+        start_until_ok_and_shown(base_cmd, maps)
 
         def start(command):
             older_local(folder)
-            return start_until_ok(command)[0]
+            return start_until_ok_and_shown(command, maps), 1
 
-        ratios, ours_s, base_s = [], [], []
-        for i in range(count):
-            if i % 2 == 0:
-                ours, base = start(ours_cmd), start(base_cmd)
-            else:
-                base, ours = start(base_cmd), start(ours_cmd)
-            ratios.append(ours / base)
-            ours_s.append(ours)
-            base_s.append(base)
-        return statistics.median(ratios), statistics.median(ours_s) * 1000, statistics.median(base_s) * 1000
+        ratio, _, ours_ms, base_ms = pairs(count, lambda: start(ours_cmd), lambda: start(base_cmd))
+        return ratio, ours_ms, base_ms
 
 
 def medians():
