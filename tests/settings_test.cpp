@@ -98,6 +98,34 @@ TEST(ReadSettings, NotesMissingAndEmptyLines) {
   }
 }
 
+// An editor saving kavelin.ini in place while a start reads it: the start
+// has the lines of one version, never the first lines of one and the last
+// of the other.
+TEST(ReadSettings, ReadsOneVersionOfTheFile) {
+  TempTree tree;
+  std::string first, second;
+  for (int n = 1; n <= 8; ++n) {
+    first += "alt" + std::to_string(n) + "\r\n";
+    second += "neu" + std::to_string(n) + "\r\n";
+  }
+  tree.Write("kavelin.ini", first);
+  std::unique_ptr<FileSystem> real = MakeRealFileSystem();
+  FaultFileSystem fs(*real);
+  bool saved = false;
+  fs.beforeCall = [&](const testing::FileCall& call) {
+    if (call.op == FileOp::Read && !saved && fs.Count(FileOp::Read) > 1) {
+      saved = true;
+      tree.Write("kavelin.ini", second);
+    }
+  };
+  SettingsGaps gaps;
+  Settings settings = ReadSettings(tree.Path("kavelin.ini"), fs, &gaps);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(settings.serverSup, "alt1");
+  EXPECT_EQ(settings.trailDir, "alt8");
+  EXPECT_EQ(fs.Count(FileOp::OpenForInput), 1);
+}
+
 TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
   TempTree tree;
   tree.Write("kavelin.ini", "alt\r\n");

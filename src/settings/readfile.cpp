@@ -1,5 +1,6 @@
 #include "settings/readfile.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -122,14 +123,21 @@ std::string Utf8FromUtf16(const std::string& bytes, bool bigEndian) {
   return out;
 }
 
-class SettingsInput {
+// Where the bytes of the settings file come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes; 0 at the end of the file.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+class SettingsInput : public ByteSource {
  public:
   SettingsInput(const std::string& path, FileSystem& fs) : path_(path) {
     if (Outcome opened = fs.OpenForInput(path, &file_); !opened) throw SettingsError(path, opened.reason);
   }
 
-  // Up to `size` bytes; 0 at the end of the file.
-  std::size_t Read(char* buffer, std::size_t size) {
+  std::size_t Read(char* buffer, std::size_t size) override {
     std::size_t got = 0;
     if (Outcome read = file_->Read(buffer, size, &got); !read) throw SettingsError(path_, read.reason);
     return got;
@@ -138,6 +146,22 @@ class SettingsInput {
  private:
   const std::string& path_;
   std::unique_ptr<InputFile> file_;
+};
+
+// Bytes read before, from their start.
+class BytesInput : public ByteSource {
+ public:
+  explicit BytesInput(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t got = std::min(size, bytes_.size() - at_);
+    bytes_.copy(buffer, got, at_);
+    at_ += got;
+    return got;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
 };
 
 // The line a finder stopped at, or the settings error of a line too long.
@@ -149,10 +173,8 @@ std::optional<std::string> Finished(LineFinder& finder, const std::string& path)
   return finder.Result(true);
 }
 
-}  // namespace
-
-std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs) {
-  SettingsInput input(path, fs);
+// Line `n` of the bytes `input` gives, read from their start.
+std::optional<std::string> LineOf(std::int32_t n, ByteSource& input, const std::string& path) {
   char buffer[4096];
   // The first two bytes tell UTF-16 (Notepad's "Unicode", with its mark) from
   // the byte-wise encodings.
@@ -182,6 +204,34 @@ std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& 
     }
     got = input.Read(buffer, sizeof buffer);
   }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs) {
+  SettingsInput input(path, fs);
+  return LineOf(n, input, path);
+}
+
+std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs) {
+  // Never more than `count` lines of the longest kind (UTF-16 takes up to 4
+  // bytes a character) can matter: a file that goes on beyond is not read to
+  // its end.
+  const std::size_t enough = static_cast<std::size_t>(count) * (4 * kLongestLine + 4) + 4;
+  std::string bytes;
+  {
+    SettingsInput input(path, fs);
+    char buffer[4096];
+    for (std::size_t got; bytes.size() < enough && (got = input.Read(buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, got);
+    }
+  }
+  std::vector<std::optional<std::string>> lines;
+  for (std::int32_t n = 1; n <= count; ++n) {
+    BytesInput input(bytes);
+    lines.push_back(LineOf(n, input, path));
+  }
+  return lines;
 }
 
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {

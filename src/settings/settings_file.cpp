@@ -41,9 +41,9 @@ std::string SettingsGaps::Describe() const {
 
 Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps) {
   *gaps = SettingsGaps{};
-  // One line at a time, each read anew from the top, as the program always has.
+  const std::vector<std::optional<std::string>> lines = ReadFirstLines(8, path, fs);
   auto line = [&](std::int32_t n) {
-    std::optional<std::string> value = ReadLineIfPresent(n, path, fs);
+    const std::optional<std::string>& value = lines[static_cast<std::size_t>(n - 1)];
     if (!value) {
       gaps->missing.push_back(n);
     } else if (value->empty() && n <= 6) {
