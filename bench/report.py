@@ -154,8 +154,11 @@ class SlowShare:
     def __init__(self, folder, delay_ms):
         self.share = os.path.join(folder, "share")
         os.mkdir(self.share)
+        # Named after the run (BENCH_MOUNT_NAME), so that bench/run clears away
+        # whatever a driver killed outright left mounted.
+        name = os.environ.get("BENCH_MOUNT_NAME", "slow_share")
         self.process = subprocess.Popen([os.path.join(build, "bench", "slow_share"), os.path.join(folder, "server"),
-                                         self.share, str(delay_ms)], stdout=subprocess.PIPE,
+                                         self.share, str(delay_ms), name], stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
         for _ in range(100):
             if os.path.ismount(self.share):

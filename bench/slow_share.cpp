@@ -2,10 +2,11 @@
 // only after a set delay, as a server share behind a branch office's network
 // does, and counts the operations:
 //
-//   slow_share FOLDER MOUNTPOINT DELAY_MS
+//   slow_share FOLDER MOUNTPOINT DELAY_MS [NAME]
 //
 // Runs in the foreground until it is unmounted (fusermount3 -u MOUNTPOINT) or
-// killed (it mounts with auto_unmount). SIGUSR1 writes "ops N" (the operations
+// killed (it mounts with auto_unmount). NAME (default slow_share) is the
+// name the mount table shows for it, for whoever clears away what is left. SIGUSR1 writes "ops N" (the operations
 // since the last SIGUSR1, or since the mount) to standard output.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
@@ -134,8 +135,8 @@ void Report(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: slow_share FOLDER MOUNTPOINT DELAY_MS\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: slow_share FOLDER MOUNTPOINT DELAY_MS [NAME]\n");
     return 2;
   }
   char* real = realpath(argv[1], nullptr);
@@ -163,8 +164,9 @@ int main(int argc, char** argv) {
   ops.release = Release;
   ops.readdir = ReadDir;
   ops.statfs = StatFs;
-  char options[] = "ro,auto_unmount,fsname=slow_share,subtype=slow_share";
+  std::string options =
+      std::string("ro,auto_unmount,subtype=slow_share,fsname=") + (argc == 5 ? argv[4] : "slow_share");
   char foreground[] = "-f", dashO[] = "-o";
-  char* args[] = {argv[0], foreground, dashO, options, argv[2], nullptr};
+  char* args[] = {argv[0], foreground, dashO, options.data(), argv[2], nullptr};
   return fuse_main(5, args, &ops, nullptr);
 }
