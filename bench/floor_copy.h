@@ -1,8 +1,16 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
-// Replaces `target` by a copy of `source` with the source's last-write time,
-// written to a temporary file beside it, flushed and renamed into place: the
-// calls a crash-safe replacement needs, in straight-line code.
+// Replaces `target` by a copy of the open file `in`, read from where it
+// stands, which `opened` showed when it was opened: the bytes go to a
+// temporary file beside the target, which is put in place only when the
+// source still shows the same size and time after the read, with the
+// source's mode and times, flushed and renamed: the calls a crash-safe
+// replacement needs, in straight-line code.
+bool FloorCopyFromOpen(int in, const struct stat& opened, const std::string& target);
+
+// The same from the file at `source`, opened for it.
 bool FloorReplaceWithCopy(const char* source, const std::string& target);

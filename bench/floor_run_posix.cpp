@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "floor_copy.h"
 #include "floor_run.h"
 
 namespace {
@@ -54,24 +55,6 @@ bool Backup(const std::string& to) {
   return rename(name.c_str(), (to + ".bak").c_str()) == 0;
 }
 
-bool SafeCopy(const Source& from, const std::string& to) {
-  std::string temp = to.substr(0, to.rfind('/')) + "/.kavelin-XXXXXX.tmp";
-  int out = mkostemps(temp.data(), 4, O_CLOEXEC);
-  if (out < 0) return false;
-  char buffer[1 << 16];
-  bool ok = true;
-  for (ssize_t got; ok && (got = read(from.fd, buffer, sizeof buffer)) > 0;) {
-    ok = write(out, buffer, static_cast<std::size_t>(got)) == got;
-  }
-  struct stat after;
-  ok = ok && fstat(from.fd, &after) == 0 && after.st_size == from.st.st_size &&
-       after.st_mtim.tv_nsec == from.st.st_mtim.tv_nsec && after.st_mtim.tv_sec == from.st.st_mtim.tv_sec;
-  const timespec times[2] = {from.st.st_atim, from.st.st_mtim};
-  ok = ok && fchmod(out, from.st.st_mode & 0777) == 0 && futimens(out, times) == 0 && fsync(out) == 0;
-  ok = close(out) == 0 && ok;
-  return ok && rename(temp.c_str(), to.c_str()) == 0;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -106,10 +89,10 @@ bool FloorUpdateRun(const std::string& ini) {
   Source server[4];
   for (int n = 1; n <= 3; ++n) server[n] = OpenSource(line[n]);
   bool ok = Exists(line[5]) && Exists(line[6]);
-  if (!InStep(server[1], line[4])) ok = Backup(line[4]) && SafeCopy(server[1], line[4]) && ok;
+  if (!InStep(server[1], line[4])) ok = Backup(line[4]) && FloorCopyFromOpen(server[1].fd, server[1].st, line[4]) && ok;
   for (int pair = 2; pair <= 3; ++pair) {
     if (server[pair].st.st_mtim.tv_sec > Stamp(line[pair + 3])) {
-      ok = Backup(line[pair + 3]) && SafeCopy(server[pair], line[pair + 3]) && ok;
+      ok = Backup(line[pair + 3]) && FloorCopyFromOpen(server[pair].fd, server[pair].st, line[pair + 3]) && ok;
     }
   }
   for (int n = 7; n <= 8; ++n) ok = Exists(line[n]) && ListPlain(line[n]) > 0 && ok;

@@ -208,11 +208,6 @@ std::optional<std::string> LineOf(std::int32_t n, ByteSource& input, const std::
 
 }  // namespace
 
-std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs) {
-  SettingsInput input(path, fs);
-  return LineOf(n, input, path);
-}
-
 std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs) {
   // Never more than `count` lines of the longest kind (UTF-16 takes up to 4
   // bytes a character) can matter: a file that goes on beyond is not read to
@@ -235,7 +230,8 @@ std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const
 }
 
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
-  return ReadLineIfPresent(n, path, fs).value_or(std::string());
+  SettingsInput input(path, fs);
+  return LineOf(n, input, path).value_or(std::string());
 }
 
 }  // namespace kavelin

@@ -30,12 +30,9 @@ class SettingsError : public std::runtime_error {
 // call. Throws SettingsError when it cannot be read.
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs);
 
-// The same, but empty when the file has fewer than `n` lines.
-std::optional<std::string> ReadLineIfPresent(std::int32_t n, const std::string& path, FileSystem& fs);
-
-// Lines 1 to `count` as ReadLineIfPresent gives them, with the file opened
-// and read once: one version of the file, whatever an editor does to it
-// meanwhile.
+// Lines 1 to `count` as ReadNthLine reads them, each empty (no value) where
+// the file has fewer lines, with the file opened and read once: one version
+// of the file, whatever an editor does to it meanwhile.
 std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs);
 
 }  // namespace kavelin

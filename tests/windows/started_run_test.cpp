@@ -6,14 +6,41 @@
 
 #include <QListWidget>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "run/transcript.h"
 #include "support/run_fixture.h"
 #include "ui_form1.h"
 #include "windows/form1.h"
 
 namespace {
+
+// A transcript written on the run's thread that tells the test when a line
+// has come: the run notes a question there just before it asks.
+class WaitingTranscript : public kavelin::Transcript {
+ public:
+  void Line(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(text);
+    came_.notify_all();
+  }
+  void Flush() override {}
+  bool WaitFor(const std::string& line) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return came_.wait_for(lock, std::chrono::seconds(10),
+                          [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable came_;
+  std::vector<std::string> lines_;
+};
 
 class StartedRunTest : public kavelin::testing::RunFixture {
  protected:
@@ -51,13 +78,15 @@ TEST_F(StartedRunTest, QuestionBeforeTheWindowWaitsForItAndIsAskedInFrontOfIt) {
   LayTypicalTree();
   for (int i = 0; i < 101; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
   boxes.answers = {kavelin::kAnswerYes};
-  StartedRun run(fs, tree.Path("app"), Fallbacks(), nullptr);
-  // Long enough for the run to reach its question; it must not go past it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  WaitingTranscript lines;
+  StartedRun run(fs, tree.Path("app"), Fallbacks(), &lines);
+  ASSERT_TRUE(
+      lines.WaitFor("Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !"));
+  // At its question the run waits for the window: nothing is asked or deleted.
   EXPECT_FALSE(run.Done());
   EXPECT_TRUE(boxes.prompts.empty());
   EXPECT_TRUE(tree.Exists("work/plot/p0.plt"));
-  Form1 form(Form1Setup{fs, &boxes, tree.Path("app"), Fallbacks(), nullptr, &run});
+  Form1 form(Form1Setup{fs, &boxes, tree.Path("app"), Fallbacks(), &lines, &run});
   ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
   ASSERT_EQ(boxes.prompts.size(), 1u);
   EXPECT_FALSE(tree.Exists("work/plot/p0.plt"));
