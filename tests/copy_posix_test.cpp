@@ -175,13 +175,13 @@ TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
 // A temporary file that a live copy holds locked is never taken for an
 // abandoned one; an unlocked one is.
 TEST_F(CopyTest, ALiveTemporaryFileStaysAnAbandonedOneGoes) {
-  tree.Write("local/.kavelin-live01.tmp", "in Arbeit");
-  tree.Write("local/.kavelin-dead01.tmp", "verlassen");
-  int live = open(tree.Path("local/.kavelin-live01.tmp").c_str(), O_RDONLY);
+  tree.Write("local/.kavelin-0000000000001111.tmp", "in Arbeit");
+  tree.Write("local/.kavelin-000000000000dead.tmp", "verlassen");
+  int live = open(tree.Path("local/.kavelin-0000000000001111.tmp").c_str(), O_RDONLY);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
-  EXPECT_TRUE(tree.Exists("local/.kavelin-live01.tmp"));
-  EXPECT_FALSE(tree.Exists("local/.kavelin-dead01.tmp"));
+  EXPECT_TRUE(tree.Exists("local/.kavelin-0000000000001111.tmp"));
+  EXPECT_FALSE(tree.Exists("local/.kavelin-000000000000dead.tmp"));
   close(live);
 }
 

@@ -59,19 +59,26 @@ TEST_P(FailingCopyTest, KeepsTheOldTargetAndLeavesNoTemporaryFile) {
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailingCopyTest,
-    ::testing::Values(FailingCopy{"MissingSource", "server/fehlt.pro", "local/config.pro",
-                                  "Datei oder Verzeichnis nicht gefunden"},
-                      FailingCopy{"SourceIsADirectory", "server/dir.pro", "local/config.pro", "Ist ein Verzeichnis"},
-                      FailingCopy{"TargetFolderMissing", "server/config.pro", "local/fehlt/config.pro",
-                                  "Datei oder Verzeichnis nicht gefunden"}),
-    [](const ::testing::TestParamInfo<FailingCopy>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Failures, FailingCopyTest,
+                         ::testing::Values(FailingCopy{"MissingSource", "server/fehlt.pro", "local/config.pro",
+                                                       "Datei oder Verzeichnis nicht gefunden"},
+                                           FailingCopy{"SourceIsADirectory", "server/dir.pro", "local/config.pro",
+                                                       "ist keine Datei, sondern ein Verzeichnis"},
+                                           FailingCopy{"TargetFolderMissing", "server/config.pro",
+                                                       "local/fehlt/config.pro",
+                                                       "Datei oder Verzeichnis nicht gefunden"}),
+                         [](const ::testing::TestParamInfo<FailingCopy>& info) { return info.param.name; });
 
-TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopy) {
-  tree.Write("local/.kavelin-abc123.tmp", "halb");
+// Only names of the exact form a copy makes are swept; a user's own files
+// that merely look alike stay.
+TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopyAndNothingElse) {
+  tree.Write("local/.kavelin-00c0ffee00c0ffee.tmp", "halb");
+  const char* kept[] = {".kavelin-notes.tmp", ".kavelin-00C0FFEE00C0FFEE.tmp", ".kavelin-00c0ffee00c0ffe.tmp",
+                        ".kavelin-00c0ffee00c0ffee.tmp.txt", "kavelin-00c0ffee00c0ffee.tmp"};
+  for (const char* name : kept) tree.Write(std::string("local/") + name, "eigene Notizen");
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
-  EXPECT_EQ(tree.Listing("local"), "config.pro");
+  for (const char* name : kept) EXPECT_EQ(tree.Read(std::string("local/") + name), "eigene Notizen") << name;
+  EXPECT_FALSE(tree.Exists("local/.kavelin-00c0ffee00c0ffee.tmp"));
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ struct PairCase {
   std::string server;
   std::string local;
   bool replaced;
+  std::string localContent = "home alt\n";  // as long as the server's "home neu\n"
 };
 // Tests are listed by the case name, not a dump of its bytes.
 void PrintTo(const PairCase& c, std::ostream* out) { *out << c.name; }
@@ -121,9 +122,9 @@ class PairRuleTest : public testing::RunFixture, public ::testing::WithParamInte
 TEST_P(PairRuleTest, ReplacesOnlyWhenTheServersCopyIsStrictlyNewer) {
   LayTypicalTree();
   tree.Write("server/home/config.pro", "home neu\n", GetParam().server);
-  tree.Write("local/home/config.pro", "home eigen\n", GetParam().local);
+  tree.Write("local/home/config.pro", GetParam().localContent, GetParam().local);
   ASSERT_TRUE(Run());
-  EXPECT_EQ(tree.Read("local/home/config.pro"), GetParam().replaced ? "home neu\n" : "home eigen\n");
+  EXPECT_EQ(tree.Read("local/home/config.pro"), GetParam().replaced ? "home neu\n" : GetParam().localContent);
   EXPECT_EQ(tree.WriteTime("local/home/config.pro"),
             GetParam().replaced ? GetParam().server.substr(0, 19) : GetParam().local.substr(0, 19));
   bool logged =
@@ -139,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"ServerNewerBySecond", "2026-12-01 10:00:01", "2026-12-01 10:00:00", true},
                       PairCase{"LocalNewerBySecond", "2026-12-01 10:00:09", "2026-12-01 10:00:10", false},
                       PairCase{"OnlyMillisecondsDiffer", "2026-12-01 10:00:00.900", "2026-12-01 10:00:00.100", false},
-                      PairCase{"YearsApart", "2031-01-01 00:00:00", "1999-12-31 23:59:59", true}),
+                      PairCase{"YearsApart", "2031-01-01 00:00:00", "1999-12-31 23:59:59", true},
+                      // A copy taken in the middle of a save that ended in the same second.
+                      PairCase{"SameSecondOtherSize", "2026-12-01 10:00:00", "2026-12-01 10:00:00", true, "home"},
+                      PairCase{"SameSecondOtherSizeLocalNewer", "2026-12-01 10:00:00", "2026-12-02 10:00:00", false,
+                               "home"}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
 // A server file that cannot be read is a read failure on the server's file,

@@ -34,9 +34,11 @@ std::string StampText(const std::optional<FileTime>& time) {
   return value ? FormatStamp(*value) : kNotAvailable;
 }
 
-std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path) {
+std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size) {
   FileTime written;
-  if (!fs.ReadLastWriteTime(path, &written) || !SystemTimeToDate(written)) return std::nullopt;
+  std::uint64_t length = 0;
+  if (!fs.ReadLastWriteTime(path, &written, &length) || !SystemTimeToDate(written)) return std::nullopt;
+  if (size) *size = length;
   return written;
 }
 
@@ -48,8 +50,8 @@ std::optional<std::string> FileStamp(FileSystem& fs, const std::string& path) {
 
 FileTimes ShowFileTimes(FileSystem& fs, const std::string& serverPath, const std::string& localPath) {
   FileTimes times;
-  times.server = StampedWriteTime(fs, serverPath);
-  times.local = StampedWriteTime(fs, localPath);
+  times.server = StampedWriteTime(fs, serverPath, &times.serverSize);
+  times.local = StampedWriteTime(fs, localPath, &times.localSize);
   return times;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,8 +34,8 @@ std::string FormatStamp(const DateTime& value);
 std::string StampText(const std::optional<FileTime>& time);
 
 // The last-write time of a file that can be opened and whose time a stamp
-// can show; empty otherwise.
-std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path);
+// can show, and its size; empty otherwise.
+std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size = nullptr);
 
 // The stamp of a file's last-write time, or empty when it has none.
 std::optional<std::string> FileStamp(FileSystem& fs, const std::string& path);
@@ -43,18 +44,24 @@ std::optional<std::string> FileStamp(FileSystem& fs, const std::string& path);
 struct FileTimes {
   std::optional<FileTime> server;
   std::optional<FileTime> local;
+  std::uint64_t serverSize = 0;
+  std::uint64_t localSize = 0;
 
   // Whether the server's copy was written later, to the second. A pair with
   // a side that cannot be read is not compared: the answer is no.
   bool ServerIsNewer() const { return server && local && *server > *local; }
 
-  // Whether the local file is to be replaced: the server's copy is newer, or
-  // the local stamp lies more than a day beyond this machine's clock (a
-  // server clock that was wrong once would otherwise keep its copy for good)
-  // and the two differ.
+  // Whether the local file is to be replaced: the server's copy is newer;
+  // or both carry the same second but differ in size (a copy taken in the
+  // middle of a save in place that ended in that same second would
+  // otherwise stay half for good); or the local stamp lies more than a day
+  // beyond this machine's clock (a server clock that was wrong once would
+  // otherwise keep its copy for good) and the two differ.
   bool ServerReplacesLocal(FileTime now) const {
     if (ServerIsNewer()) return true;
-    return server && local && *local > now + std::chrono::days{1} && *server != *local;
+    if (!server || !local) return false;
+    if (*server == *local) return serverSize != localSize;
+    return *local > now + std::chrono::days{1};
   }
 };
 

@@ -61,13 +61,13 @@ class FileSystem {
   virtual Outcome Inspect(const std::string& path, PathFacts* facts) = 0;
   // Copies content and last-write time. The target is replaced in one step or
   // not at all; with failIfExists an existing target is never touched. With
-  // keepBackup a target that differs is first kept as "<target>.bak" (one
-  // generation); when that fails, nothing is replaced.
+  // keepBackup a target with other bytes is kept as "<target>.bak" (one
+  // generation) as it is replaced; when that fails, nothing is replaced.
   virtual Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                            bool keepBackup) = 0;
-  // Last-write time of a plain file, read through the file opened for
-  // reading: a file that cannot be opened has none.
-  virtual Outcome ReadLastWriteTime(const std::string& path, FileTime* written) = 0;
+  // Last-write time and size of a plain file, read through the file opened
+  // for reading: a file that cannot be opened has none.
+  virtual Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) = 0;
   virtual Outcome MakeDirectory(const std::string& path) = 0;
   // Removes a file; a link goes, never what it points to.
   virtual Outcome DeleteFile(const std::string& path) = 0;

@@ -14,7 +14,6 @@
 #include "platform/file_system.h"
 #include "platform/posix_failure.h"
 #include "platform/safe_copy.h"
-#include "platform/safe_copy_posix.h"
 
 namespace kavelin {
 namespace {
@@ -52,10 +51,16 @@ class PosixFileSystem : public FileSystem {
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override {
     *facts = PathFacts{};
-    struct stat st;
     if (const Kept* kept = Find(path)) {
-      st = kept->opened;
-    } else if (stat(path.c_str(), &st) != 0) {
+      facts->kind = kept->opened.plain       ? PathKind::kPlainFile
+                    : kept->opened.directory ? PathKind::kDirectory
+                                             : PathKind::kOther;
+      facts->size = kept->opened.size;
+      facts->lastWrite = FileTime{std::chrono::seconds{kept->opened.writeSeconds}};
+      return Outcome::Ok();
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
       // The empty text, a missing name or a missing folder on the way.
       if (errno == ENOENT || errno == ENOTDIR) return Outcome::Ok();
       return PosixFailure();
@@ -70,24 +75,28 @@ class PosixFileSystem : public FileSystem {
 
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                    bool keepBackup) override {
-    if (const Kept* kept = Find(existing))
-      return SafeCopyFromOpen(kept->fd, kept->opened, target, failIfExists, keepBackup);
+    if (Kept* kept = Find(existing)) return SafeCopyFrom(kept->file, kept->opened, target, failIfExists, keepBackup);
     return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
-  Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override {
-    struct stat st;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
     if (const Kept* kept = Find(path)) {
-      st = kept->opened;
-    } else {
+      if (!kept->opened.plain) return PosixFailure(kept->opened.directory ? EISDIR : EINVAL);
+      *written = FileTime{std::chrono::seconds{kept->opened.writeSeconds}};
+      *size = kept->opened.size;
+      return Outcome::Ok();
+    }
+    struct stat st;
+    {
       int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return PosixFailure();
       const int error = fstat(fd, &st) != 0 ? errno : 0;
       close(fd);
       if (error) return PosixFailure(error);
     }
-    if (!S_ISREG(st.st_mode)) return PosixFailure(EISDIR);
+    if (!S_ISREG(st.st_mode)) return PosixFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     *written = WriteTimeOf(st);
+    *size = static_cast<std::uint64_t>(st.st_size);
     return Outcome::Ok();
   }
 
@@ -152,29 +161,21 @@ class PosixFileSystem : public FileSystem {
 
   void KeepOpen(const std::string& path) override {
     if (Find(path)) return;
-    // As a copy opens its source: without waiting for a writer of a FIFO.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-      close(fd);
-      return;
-    }
-    kept_.emplace(path, Kept{fd, st});
+    // As a copy opens its source.
+    Kept kept;
+    if (copy_calls::OpenSource(path, &kept.file) != 0 || kept.file.Look(&kept.opened) != 0) return;
+    kept_.emplace(path, std::move(kept));
   }
 
-  void CloseKept() override {
-    for (auto& [path, kept] : kept_) close(kept.fd);
-    kept_.clear();
-  }
+  void CloseKept() override { kept_.clear(); }
 
  private:
   struct Kept {
-    int fd;
-    struct stat opened;
+    copy_calls::File file;
+    copy_calls::Facts opened;
   };
 
-  const Kept* Find(const std::string& path) const {
+  Kept* Find(const std::string& path) {
     auto found = kept_.find(path);
     return found == kept_.end() ? nullptr : &found->second;
   }

@@ -64,14 +64,16 @@ class WindowsFileSystem : public FileSystem {
     return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
-  Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override {
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
     std::optional<std::wstring> wide = SystemPath(path);
     if (!wide) return NotText();
     Handle file;
     if (Outcome opened = OpenPlainFile(*wide, 0, &file); !opened) return opened;
     FILETIME time;
-    if (!GetFileTime(file.Get(), nullptr, nullptr, &time)) return Failure();
+    LARGE_INTEGER length;
+    if (!GetFileTime(file.Get(), nullptr, nullptr, &time) || !GetFileSizeEx(file.Get(), &length)) return Failure();
     *written = WriteTimeOf(time);
+    *size = static_cast<std::uint64_t>(length.QuadPart);
     return Outcome::Ok();
   }
 

@@ -4,29 +4,45 @@
 // (and mode or attributes), is flushed to disk and then renamed into place:
 // at every moment the target is whole, old or new.
 //
-// A target that already has the source's bytes and time is left as it is:
-// most starts find config.sup unchanged, and a rewrite would cost a flush to
-// disk for nothing. With `failIfExists` an existing target is never
-// replaced. With `keepBackup` a target that differs is first copied the same
-// way to "<target>.bak". On failure the target is as it was and no temporary
-// file is left; a failure reading the source says so (Outcome::atSource).
+// A target that already has the source's bytes, time and mode is left as it
+// is: most starts find config.sup unchanged, and a rewrite would cost a
+// flush to disk for nothing. With `failIfExists` an existing target is never
+// replaced. With `keepBackup` a target with other bytes is kept as
+// "<target>.bak" at the moment the new file replaces it, after the new file
+// is complete and on disk; a copy that fails leaves the target and its
+// backup as they were. A failure reading the source says so
+// (Outcome::atSource).
 //
-// Temporary copies carry the prefix and suffix below, so that no listing
-// counts them and a later copy can tell them from real files. A copy in
-// progress holds its temporary file locked (POSIX) or open unshared
-// (Windows); one that can be taken was left by a copy that died, and the next
-// copy into that folder removes it.
+// Temporary files carry the names below, so that no listing counts them and
+// a later copy can tell them from real files. A copy in progress holds its
+// temporary file locked (POSIX) or open unshared (Windows); one that is free
+// was left by a copy that died, and the next copy into that folder removes it.
 
 #include <string>
 
+#include "platform/copy_calls.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
 
+// ".kavelin-" + 16 hexadecimal digits + ".tmp": nothing else is ever swept.
 inline constexpr char kTemporaryPrefix[] = ".kavelin-";
 inline constexpr char kTemporarySuffix[] = ".tmp";
 inline constexpr char kBackupSuffix[] = ".bak";
 
+bool IsTemporaryName(const std::string& name);
+
 Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup);
+
+// The same copy from a source that is open already; `opened` is what it
+// showed when it was opened, and the copy is put in place only when the file
+// still shows that after it has been read.
+Outcome SafeCopyFrom(copy_calls::File& source, const copy_calls::Facts& opened, const std::string& target,
+                     bool failIfExists, bool keepBackup);
+
+// For a program that is being ended in the middle of its work: removes the
+// temporary files of every copy in progress, and keeps each of them from
+// putting anything in place from now on. Afterwards the program must end.
+void AbandonCopiesInProgress();
 
 }  // namespace kavelin

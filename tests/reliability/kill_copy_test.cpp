@@ -26,7 +26,7 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   const std::string old = "alte persönliche Einstellungen\n";
   tree.Write("server/config.pro", big, "2026-12-01 10:00:00");
   tree.Write("local/config.pro", old, "2025-05-05 05:05:05");
-  tree.Write("local/.kavelin-stale.tmp", "von gestern");  // an earlier killed start
+  tree.Write("local/.kavelin-00000000000057a1.tmp", "von gestern");  // an earlier killed start
 
   // Kills are spread over the time a whole helper run takes (start-up,
   // copy, flush, rename) and as long again, so that on any system some land
@@ -57,7 +57,7 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
     // progress (each copy picks a name of its own).
     for (const auto& entry : std::filesystem::directory_iterator(testing::FsPath(tree.Path("local")))) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind(".kavelin-", 0) == 0 && leftOver.insert(name).second && name != ".kavelin-stale.tmp") {
+      if (name.rfind(".kavelin-", 0) == 0 && leftOver.insert(name).second && name != ".kavelin-00000000000057a1.tmp") {
         ++midCopy;
       }
     }

@@ -88,8 +88,8 @@ Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string
   return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists, keepBackup);
 }
 
-Outcome FaultFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written) {
-  return Intercept(FileOp::LastWriteTime, path) ? Injected() : real_.ReadLastWriteTime(path, written);
+Outcome FaultFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
+  return Intercept(FileOp::LastWriteTime, path) ? Injected() : real_.ReadLastWriteTime(path, written, size);
 }
 
 Outcome FaultFileSystem::MakeDirectory(const std::string& path) {

@@ -101,16 +101,17 @@ Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::strin
   if (old && old->directory) return Refused("Ist ein Verzeichnis");
   if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
   if (old && old->content == source->content && old->written == source->written) return Outcome::Ok();
-  if (old && keepBackup) nodes_[Key(target) + ".bak"] = *old;
+  if (old && keepBackup && old->content != source->content) nodes_[Key(target) + ".bak"] = *old;
   nodes_[Key(target)] = *source;
   return Outcome::Ok();
 }
 
-Outcome MemoryFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written) {
+Outcome MemoryFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
   const Node* node = Find(path);
   if (!node) return Missing();
   if (node->directory) return Refused("Ist ein Verzeichnis");
   *written = node->written;
+  *size = node->content.size();
   return Outcome::Ok();
 }
 

@@ -31,7 +31,7 @@ class MemoryFileSystem : public FileSystem {
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
-  Outcome ReadLastWriteTime(const std::string& path, FileTime* written) override;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;

@@ -42,8 +42,8 @@ class WaitingShare : public kavelin::FileSystem {
     return Outcome::Failed("Zeitüberschreitung").AtSource();
   }
   Outcome Inspect(const std::string& path, kavelin::PathFacts* facts) override { return real_.Inspect(path, facts); }
-  Outcome ReadLastWriteTime(const std::string& path, kavelin::FileTime* written) override {
-    return real_.ReadLastWriteTime(path, written);
+  Outcome ReadLastWriteTime(const std::string& path, kavelin::FileTime* written, std::uint64_t* size) override {
+    return real_.ReadLastWriteTime(path, written, size);
   }
   Outcome MakeDirectory(const std::string& path) override { return real_.MakeDirectory(path); }
   Outcome DeleteFile(const std::string& path) override { return real_.DeleteFile(path); }

@@ -1,0 +1,136 @@
+#pragma once
+// The system calls the crash-safe copy (safe_copy.cpp) is built from. Each
+// system gives them in copy_calls_<system>.cpp; the copy itself, and every
+// text it shows, is written once above them.
+//
+// A call answers with the system's own error code (errno on POSIX,
+// GetLastError() on Windows), 0 when it worked.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kavelin::copy_calls {
+
+using Code = int;
+
+// What a look at an open file shows.
+struct Facts {
+  bool plain = false;      // a plain file, not a directory, FIFO or device
+  bool directory = false;  // for the words of a failure
+  std::uint64_t size = 0;
+  std::int64_t writeSeconds = 0;  // the last write, whole seconds since 1970 (earlier fractions dropped)
+  // The last write and the last change of the file's status, to the
+  // system's finest unit: an editor that saves in place changes at least one.
+  std::int64_t writeTicks = 0;
+  std::int64_t changeTicks = 0;
+  std::uint32_t mode = 0;  // what travels with a copy: permission bits, or attributes
+  // Which file it is: the same pair of numbers is the same file, whatever
+  // the path that led there.
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+
+  bool SameFile(const Facts& other) const { return volume == other.volume && index == other.index; }
+};
+
+// An open file, closed when the object goes.
+class File {
+ public:
+  File() = default;
+  ~File() { Close(); }
+  File(File&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool IsOpen() const { return native_ != kNone; }
+  // Up to `size` bytes from where the file stands; `*got` is 0 at its end.
+  Code Read(char* buffer, std::size_t size, std::size_t* got);
+  // All of `size` bytes.
+  Code Write(const char* buffer, std::size_t size);
+  Code Look(Facts* facts);
+  Code Rewind();
+  // The source's last-write time and what else travels with a copy.
+  Code TakeStamp(const Facts& source);
+  // Down to the disk.
+  Code Flush();
+  Code Close();
+
+  // The descriptor or handle, for the system's own file.
+  std::intptr_t Native() const { return native_; }
+  void Adopt(std::intptr_t native);
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t native_ = kNone;
+};
+
+// Opens the file a copy reads. On Windows others may read it meanwhile but
+// not write it.
+Code OpenSource(const std::string& path, File* file);
+// Opens an existing target to compare it, without following a link, never
+// waiting (should the path be a FIFO) and without keeping others out.
+Code OpenTarget(const std::string& path, File* file);
+// Whether the code says that the file is held by another program for now
+// (worth another try after a pause).
+bool IsBusy(Code code);
+bool IsNotFound(Code code);
+Code AlreadyExists();
+
+// Where a copy to `path` goes: a link (on Windows a reparse point) stays one,
+// and the file it leads to is replaced. `*dangling` says it leads nowhere.
+Code ResolveTarget(const std::string& path, std::string* target, bool* dangling);
+// Whether anything has the name (a link that leads nowhere counts).
+bool NameExists(const std::string& path);
+// 0 when an existing target may be replaced; Windows refuses a read-only
+// one, as its own copy does.
+Code MayReplace(const std::string& path);
+
+// The folder a path lies in, with the separator that ends it ("" for a bare name).
+std::string FolderOf(const std::string& path);
+// The names in a folder that begin with `prefix`.
+Code ListNames(const std::string& folder, const std::string& prefix, std::vector<std::string>* names);
+
+// Keeps the other starts out of one folder while it lives: they make and
+// sweep temporary files, and replace files, one at a time.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock() { Release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  void Release();
+
+ private:
+  friend Code LockFolder(const std::string&, std::chrono::milliseconds, FolderLock*);
+  std::intptr_t native_ = -1;
+};
+// Waits at most `patience` for the lock; `TimedOut()` then.
+Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, FolderLock* lock);
+Code TimedOut();
+
+// Makes a new file of that name, hidden where the system hides by
+// attribute, and held so (locked, or open unshared) that `RemoveIfAbandoned`
+// leaves it alone until it is closed.
+Code CreateTemporary(const std::string& path, File* file);
+// Removes a temporary file that no live copy holds any more.
+void RemoveIfAbandoned(const std::string& path);
+// Removes a name this copy made that is not open (a second name of a file).
+void Remove(const std::string& path);
+// Removes a temporary file this copy holds open; it is gone at the latest
+// when the file is closed or the program ends. Safe to call from another
+// thread while the copy still reads or writes it.
+void Discard(File& file, const std::string& path);
+// Renames `path` to `target` (through `file` where it is open); with
+// `replace` over an existing one, also a read-only one when `overReadOnly`.
+Code RenameOver(File* file, const std::string& path, const std::string& target, bool replace, bool overReadOnly);
+// A second name `link` for the file `path`.
+Code HardLink(const std::string& path, const std::string& link);
+
+// A number no other copy is likely to pick at the same moment, for the
+// names of temporary files.
+std::uint64_t UniqueNumber();
+
+}  // namespace kavelin::copy_calls

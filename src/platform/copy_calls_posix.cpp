@@ -1,0 +1,242 @@
+// The calls of the crash-safe copy on POSIX (see copy_calls.h).
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "platform/copy_calls.h"
+
+namespace kavelin::copy_calls {
+namespace {
+
+// Only the permission bits: a setuid, setgid or sticky bit of the server's
+// file does not travel.
+constexpr mode_t kCopiedMode = 0777;
+constexpr std::int64_t kNanoseconds = 1000000000;
+
+int Fd(std::intptr_t native) { return static_cast<int>(native); }
+
+Code LastError() { return errno; }
+
+std::int64_t Ticks(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * kNanoseconds + time.tv_nsec;
+}
+
+// The folder itself, for calls that want a directory's name.
+std::string FolderName(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    native_ = other.native_;
+    other.native_ = kNone;
+  }
+  return *this;
+}
+
+void File::Adopt(std::intptr_t native) {
+  Close();
+  native_ = native;
+}
+
+Code File::Read(char* buffer, std::size_t size, std::size_t* got) {
+  for (;;) {
+    ssize_t n = read(Fd(native_), buffer, size);
+    if (n >= 0) {
+      *got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+Code File::Write(const char* buffer, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t put = write(Fd(native_), buffer + done, size - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+Code File::Look(Facts* facts) {
+  struct stat st;
+  if (fstat(Fd(native_), &st) != 0) return LastError();
+  *facts = Facts{};
+  facts->plain = S_ISREG(st.st_mode);
+  facts->directory = S_ISDIR(st.st_mode);
+  facts->size = static_cast<std::uint64_t>(st.st_size);
+  facts->writeSeconds = st.st_mtim.tv_sec;  // tv_nsec is never negative: the fraction is dropped
+  facts->writeTicks = Ticks(st.st_mtim);
+  facts->changeTicks = Ticks(st.st_ctim);
+  facts->mode = st.st_mode & kCopiedMode;
+  facts->volume = st.st_dev;
+  facts->index = st.st_ino;
+  return 0;
+}
+
+Code File::Rewind() { return lseek(Fd(native_), 0, SEEK_SET) == 0 ? 0 : LastError(); }
+
+Code File::TakeStamp(const Facts& source) {
+  if (fchmod(Fd(native_), static_cast<mode_t>(source.mode & kCopiedMode)) != 0) return LastError();
+  const timespec times[2] = {
+      {0, UTIME_NOW},
+      {static_cast<time_t>(source.writeTicks / kNanoseconds), static_cast<long>(source.writeTicks % kNanoseconds)}};
+  return futimens(Fd(native_), times) == 0 ? 0 : LastError();
+}
+
+Code File::Flush() { return fsync(Fd(native_)) == 0 ? 0 : LastError(); }
+
+Code File::Close() {
+  if (native_ == kNone) return 0;
+  const int fd = Fd(native_);
+  native_ = kNone;
+  return close(fd) == 0 ? 0 : LastError();
+}
+
+Code OpenSource(const std::string& path, File* file) {
+  // Without waiting for a writer, should the path be a FIFO.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return LastError();
+  file->Adopt(fd);
+  return 0;
+}
+
+Code OpenTarget(const std::string& path, File* file) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return LastError();
+  file->Adopt(fd);
+  return 0;
+}
+
+bool IsBusy(Code) { return false; }
+bool IsNotFound(Code code) { return code == ENOENT; }
+Code AlreadyExists() { return EEXIST; }
+Code TimedOut() { return ETIMEDOUT; }
+
+Code ResolveTarget(const std::string& path, std::string* target, bool* dangling) {
+  *target = path;
+  *dangling = false;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
+  if (!resolved) {
+    *dangling = true;
+    return LastError();
+  }
+  *target = resolved.get();
+  return 0;
+}
+
+bool NameExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+Code MayReplace(const std::string&) { return 0; }
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+Code ListNames(const std::string& folder, const std::string& prefix, std::vector<std::string>* names) {
+  names->clear();
+  DIR* stream = opendir(FolderName(folder).c_str());
+  if (!stream) return LastError();
+  while (dirent* entry = readdir(stream)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) names->emplace_back(entry->d_name);
+  }
+  closedir(stream);
+  return 0;
+}
+
+void FolderLock::Release() {
+  if (native_ < 0) return;
+  close(Fd(native_));  // the lock goes with the descriptor
+  native_ = -1;
+}
+
+Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, FolderLock* lock) {
+  int fd = open(FolderName(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    // A folder one may write to but not read keeps its files; only the lock is lost.
+    return errno == EACCES ? 0 : LastError();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      const Code code = errno == EWOULDBLOCK ? TimedOut() : LastError();
+      close(fd);
+      return code;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  lock->Release();
+  lock->native_ = fd;
+  return 0;
+}
+
+Code CreateTemporary(const std::string& path, File* file) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return LastError();
+  flock(fd, LOCK_EX);  // a new file of our own: granted at once
+  file->Adopt(fd);
+  return 0;
+}
+
+void RemoveIfAbandoned(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+  close(fd);
+}
+
+void Remove(const std::string& path) { unlink(path.c_str()); }
+
+void Discard(File&, const std::string& path) { unlink(path.c_str()); }
+
+Code RenameOver(File*, const std::string& path, const std::string& target, bool replace, bool) {
+  if (replace) return rename(path.c_str(), target.c_str()) == 0 ? 0 : LastError();
+  if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // File systems without RENAME_NOREPLACE: a hard link never replaces either.
+  if (link(path.c_str(), target.c_str()) != 0) return LastError();
+  unlink(path.c_str());
+  return 0;
+}
+
+Code HardLink(const std::string& path, const std::string& link) {
+  return ::link(path.c_str(), link.c_str()) == 0 ? 0 : LastError();
+}
+
+std::uint64_t UniqueNumber() {
+  static std::atomic<std::uint64_t> counter{0};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mixed = (static_cast<std::uint64_t>(getpid()) << 40) ^ static_cast<std::uint64_t>(Ticks(now)) ^
+                        (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+  // A final mix, so that close numbers do not make close names.
+  mixed ^= mixed >> 33;
+  mixed *= 0xFF51AFD7ED558CCDULL;
+  mixed ^= mixed >> 33;
+  return mixed;
+}
+
+}  // namespace kavelin::copy_calls

@@ -1,0 +1,340 @@
+// The crash-safe copy (see safe_copy.h), once for every system; the calls it
+// is built from are in copy_calls_<system>.cpp.
+#include "platform/safe_copy.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/system_reason.h"
+
+namespace kavelin {
+namespace {
+
+using namespace copy_calls;
+
+// A source that changes while it is read is tried again after a pause, this
+// many times in all.
+constexpr int kAttempts = 5;
+constexpr auto kPause = std::chrono::milliseconds(200);
+// Another program that holds the target's folder locked is waited for this
+// long: a stuck process must not stall every login.
+constexpr auto kFolderPatience = std::chrono::seconds(10);
+constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kHexDigits = 16;
+
+Outcome SystemFailure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
+
+Outcome NotAFile(const Facts& facts) {
+  return Outcome::Failed(facts.directory ? "ist keine Datei, sondern ein Verzeichnis" : "ist keine Datei");
+}
+
+Outcome LockFailure(const std::string& folder, Code code) {
+  if (code == TimedOut()) {
+    return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(kFolderPatience.count()) +
+                           " s von einem anderen Programm gesperrt");
+  }
+  return SystemFailure(code);
+}
+
+std::string TemporaryPath(const std::string& folder) {
+  std::uint64_t number = UniqueNumber();
+  char hex[kHexDigits + 1];
+  for (int i = kHexDigits - 1; i >= 0; --i, number >>= 4) hex[i] = "0123456789abcdef"[number & 0xF];
+  hex[kHexDigits] = '\0';
+  return folder + kTemporaryPrefix + hex + kTemporarySuffix;
+}
+
+// The temporary files of the copies in progress, for a program that is
+// ended meanwhile. A copy puts its file in place only while it holds the
+// registry's lock, so that an abandon is never half done.
+class InProgress {
+ public:
+  static InProgress& Files() {
+    static InProgress* files = new InProgress;  // never destroyed: an ending program may still use it
+    return *files;
+  }
+  std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+  void Add(const std::unique_lock<std::mutex>&, const std::string& path, File* file) { files_[path] = file; }
+  void Drop(const std::unique_lock<std::mutex>&, const std::string& path) { files_.erase(path); }
+  void Abandon() {
+    mutex_.lock();  // for good: no copy puts anything in place any more
+    for (auto& [path, file] : files_) file ? Discard(*file, path) : Remove(path);
+    files_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, File*> files_;
+};
+
+// A temporary file of this copy's, registered while it exists.
+class Temporary {
+ public:
+  ~Temporary() {
+    if (path_.empty()) return;
+    auto lock = InProgress::Files().Lock();
+    if (!placed_) Discard(file_, path_);
+    InProgress::Files().Drop(lock, path_);
+  }
+  Code Create(const std::string& folder) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string path = TemporaryPath(folder);
+      auto lock = InProgress::Files().Lock();
+      Code code = CreateTemporary(path, &file_);
+      if (code == 0) {
+        path_ = std::move(path);
+        InProgress::Files().Add(lock, path_, &file_);
+        return 0;
+      }
+      if (code != AlreadyExists()) return code;
+    }
+    return AlreadyExists();
+  }
+  File& file() { return file_; }
+  const std::string& path() const { return path_; }
+  // It has its final name now: nothing to remove.
+  void Placed() { placed_ = true; }
+
+ private:
+  File file_;
+  std::string path_;
+  bool placed_ = false;
+};
+
+// Temporary files nobody holds any more were left by copies that died.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (ListNames(folder, kTemporaryPrefix, &names) != 0) return;
+  for (const std::string& name : names) {
+    if (IsTemporaryName(name)) RemoveIfAbandoned(folder + name);
+  }
+}
+
+// Reads up to `size` bytes, as many as there are before the end.
+Code ReadFully(File& file, char* buffer, std::size_t size, std::size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    std::size_t more = 0;
+    if (Code code = file.Read(buffer + *got, size - *got, &more)) return code;
+    if (more == 0) break;
+    *got += more;
+  }
+  return 0;
+}
+
+// Whether `a` and `b` hold the same bytes, read from their starts.
+bool SameBytes(File& a, File& b) {
+  if (a.Rewind() != 0 || b.Rewind() != 0) return false;
+  std::vector<char> ours(kChunk), theirs(kChunk);
+  for (;;) {
+    std::size_t got = 0, have = 0;
+    if (ReadFully(a, ours.data(), kChunk, &got) != 0 || ReadFully(b, theirs.data(), kChunk, &have) != 0) return false;
+    if (got != have || std::memcmp(ours.data(), theirs.data(), got) != 0) return false;
+    if (got < kChunk) return true;
+  }
+}
+
+// What the target holds against the source's bytes (read from `reference`)
+// and facts.
+struct Judgement {
+  bool exists = false;
+  Facts facts;             // of the target, when it exists
+  bool sameBytes = false;  // a replacement changes nothing a backup would keep
+  bool inStep = false;     // nothing to do: bytes, time (to the second) and mode agree
+};
+
+// The target as it is now. To the second, as the pair rule compares: a local
+// file system that keeps whole seconds would otherwise rewrite config.sup at
+// every start.
+Judgement Judge(File& reference, const Facts& source, const std::string& target) {
+  Judgement judged;
+  File existing;
+  if (OpenTarget(target, &existing) != 0 || existing.Look(&judged.facts) != 0) {
+    judged.exists = NameExists(target);
+    return judged;
+  }
+  judged.exists = true;
+  judged.sameBytes = judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing);
+  judged.inStep =
+      judged.sameBytes && judged.facts.writeSeconds == source.writeSeconds && judged.facts.mode == source.mode;
+  return judged;
+}
+
+// Whether the file is another, or was written to, since the first look.
+bool Changed(const Facts& before, const Facts& after) {
+  return !before.SameFile(after) || before.size != after.size || before.writeTicks != after.writeTicks ||
+         before.changeTicks != after.changeTicks;
+}
+
+// The bytes of `from` into `to`; `*copied` counts them.
+Outcome CopyContent(File& from, File& to, std::uint64_t* copied) {
+  std::vector<char> buffer(kChunk);
+  *copied = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (Code code = from.Read(buffer.data(), kChunk, &got)) return SystemFailure(code).AtSource();
+    if (got == 0) return Outcome::Ok();
+    if (Code code = to.Write(buffer.data(), got)) return SystemFailure(code);
+    *copied += got;
+  }
+}
+
+// The old target as "<target>.bak", under the folder's lock, just before the
+// new file takes its name: a second name for the very file where the system
+// allows it (no byte copied, nothing waits for the disk), else a crash-safe
+// copy. Either is made under a temporary name and renamed over the name
+// ".bak" itself, never written through whatever that name leads to.
+Outcome KeepBackup(const std::string& target, const std::string& folder, const Facts& old,
+                   const std::unique_lock<std::mutex>& inProgress) {
+  const std::string backup = target + kBackupSuffix;
+  std::string name = TemporaryPath(folder);
+  if (HardLink(target, name) == 0) {
+    InProgress::Files().Add(inProgress, name, nullptr);
+    Code code = RenameOver(nullptr, name, backup, true, true);
+    // Two names of one file: a rename between them leaves both.
+    if (NameExists(name)) Remove(name);
+    InProgress::Files().Drop(inProgress, name);
+    return code == 0 ? Outcome::Ok() : SystemFailure(code);
+  }
+  File copy;
+  Code code = AlreadyExists();
+  for (int attempt = 0; attempt < 100 && code == AlreadyExists(); ++attempt) {
+    name = TemporaryPath(folder);
+    code = CreateTemporary(name, &copy);
+  }
+  if (code) return SystemFailure(code);
+  InProgress::Files().Add(inProgress, name, &copy);
+  File original;
+  std::uint64_t copied = 0;
+  Outcome result =
+      (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code) : CopyContent(original, copy, &copied);
+  if (result && (code = copy.TakeStamp(old)) != 0) result = SystemFailure(code);
+  if (result && (code = copy.Flush()) != 0) result = SystemFailure(code);
+  if (result && (code = RenameOver(&copy, name, backup, true, true)) != 0) result = SystemFailure(code);
+  if (!result) Discard(copy, name);
+  InProgress::Files().Drop(inProgress, name);
+  if (!result) result.atSource = false;  // the old file is local
+  return result;
+}
+
+// One attempt. `changed` says the source changed while it was read; nothing
+// is put in place then, for the copy would carry the source's time with
+// bytes it never had at that time.
+Outcome CopyOnce(File& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup,
+                 bool* changed) {
+  *changed = false;
+  const Judgement before = Judge(source, opened, target);
+  if (before.inStep && !failIfExists) return Outcome::Ok();
+  if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
+
+  const std::string folder = FolderOf(target);
+  Temporary temp;
+  {
+    // Under the folder's lock the sweep for abandoned files and the making
+    // of this one (held at once) happen together: no other start ever sees
+    // it free and takes it for abandoned.
+    FolderLock lock;
+    if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
+    RemoveAbandonedTemporaries(folder);
+    if (Code code = temp.Create(folder)) return SystemFailure(code);
+  }
+  if (Code code = source.Rewind()) return SystemFailure(code).AtSource();
+  std::uint64_t copied = 0;
+  if (Outcome result = CopyContent(source, temp.file(), &copied); !result) return result;
+  // The look after reading: a save in place, a truncation, a rename.
+  Facts after;
+  if (Code code = source.Look(&after)) return SystemFailure(code).AtSource();
+  if (copied != opened.size || Changed(opened, after)) {
+    *changed = true;
+    return Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
+  }
+  if (Code code = temp.file().TakeStamp(opened)) return SystemFailure(code);
+  if (Code code = temp.file().Flush()) return SystemFailure(code);
+
+  FolderLock lock;
+  if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
+  // Another start may have replaced the target meanwhile: what is there now
+  // decides, so that its backup is the file this copy replaces.
+  Judgement now = before;
+  Facts current;
+  File look;
+  const bool lookedAgain = OpenTarget(target, &look) == 0 && look.Look(&current) == 0;
+  if (lookedAgain != before.exists || (lookedAgain && Changed(before.facts, current))) {
+    now = Judge(temp.file(), opened, target);
+  }
+  look.Close();
+  if (now.inStep && !failIfExists) return Outcome::Ok();
+  if (failIfExists && now.exists) return SystemFailure(AlreadyExists());
+
+  auto inProgress = InProgress::Files().Lock();
+  if (keepBackup && now.exists && now.facts.plain && !now.sameBytes) {
+    if (Outcome backup = KeepBackup(target, folder, now.facts, inProgress); !backup) {
+      return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + backup.reason);
+    }
+  }
+  // The rename itself is not forced to disk: after a crash the folder holds
+  // either the old file or the complete new one, and both are whole.
+  if (Code code = RenameOver(&temp.file(), temp.path(), target, !failIfExists, false)) return SystemFailure(code);
+  temp.Placed();
+  inProgress.unlock();
+  if (Code code = temp.file().Close()) return SystemFailure(code);
+  return Outcome::Ok();
+}
+
+}  // namespace
+
+bool IsTemporaryName(const std::string& name) {
+  const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+  if (name.size() != prefix + kHexDigits + suffix || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
+      name.compare(prefix + kHexDigits, suffix, kTemporarySuffix) != 0) {
+    return false;
+  }
+  for (std::size_t i = prefix; i < prefix + kHexDigits; ++i) {
+    if (!std::strchr("0123456789abcdef", name[i]) || name[i] == '\0') return false;
+  }
+  return true;
+}
+
+Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& linkOrTarget, bool failIfExists,
+                     bool keepBackup) {
+  std::string target;
+  bool dangling = false;
+  if (Code code = ResolveTarget(linkOrTarget, &target, &dangling)) {
+    if (dangling) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(code));
+    return SystemFailure(code);
+  }
+  if (failIfExists && NameExists(target)) return SystemFailure(AlreadyExists());
+  if (Code code = failIfExists ? 0 : MayReplace(target)) return SystemFailure(code);
+  Facts facts = opened;
+  for (int attempt = 1;; ++attempt) {
+    if (!facts.plain) return NotAFile(facts).AtSource();
+    bool changed = false;
+    Outcome result = CopyOnce(source, facts, target, failIfExists, keepBackup, &changed);
+    if (!changed || attempt == kAttempts) return result;
+    // The server's file is being saved: a little later it may hold still.
+    std::this_thread::sleep_for(kPause);
+    if (Code code = source.Look(&facts)) return SystemFailure(code).AtSource();
+  }
+}
+
+Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {
+  // Others may read the source meanwhile; on Windows they may not write it,
+  // and an editor that holds it open for writing is waited for a little.
+  File source;
+  for (int attempt = 1;; ++attempt) {
+    Code code = OpenSource(existing, &source);
+    if (code == 0) break;
+    if (!IsBusy(code) || attempt == kAttempts) return SystemFailure(code).AtSource();
+    std::this_thread::sleep_for(kPause);
+  }
+  Facts opened;
+  if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
+  return SafeCopyFrom(source, opened, target, failIfExists, keepBackup);
+}
+
+void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }
+
+}  // namespace kavelin
