@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailingCopyTest,
 // that merely look alike stay.
 TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopyAndNothingElse) {
   tree.Write("local/.kavelin-00c0ffee00c0ffee.tmp", "halb");
-  const char* kept[] = {".kavelin-notes.tmp", ".kavelin-00C0FFEE00C0FFEE.tmp", ".kavelin-00c0ffee00c0ffe.tmp",
+  const char* kept[] = {".kavelin-notes.tmp", ".kavelin-ABCDEF0123456789.tmp", ".kavelin-00c0ffee00c0ffe.tmp",
                         ".kavelin-00c0ffee00c0ffee.tmp.txt", "kavelin-00c0ffee00c0ffee.tmp"};
   for (const char* name : kept) tree.Write(std::string("local/") + name, "eigene Notizen");
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));

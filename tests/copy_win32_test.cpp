@@ -54,14 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Sources, CopiedAttributesTest,
                          [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
 
 TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
-  tree.Write("local/.kavelin-tot.tmp", "halb");
-  SetAttributes(tree.Path("local/.kavelin-tot.tmp"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  tree.Write("local/.kavelin-00000000000000d0.tmp", "halb");
+  SetAttributes(tree.Path("local/.kavelin-00000000000000d0.tmp"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   // A copy still running holds its temporary file open, unshared.
-  HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-lebt.tmp"))->c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-000000000000011e.tmp"))->c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   ASSERT_NE(live, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
-  EXPECT_EQ(tree.Listing("local"), ".kavelin-lebt.tmp config.pro");
+  EXPECT_EQ(tree.Listing("local"), ".kavelin-000000000000011e.tmp config.pro");
   CloseHandle(live);
 }
 

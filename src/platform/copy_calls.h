@@ -41,7 +41,11 @@ class File {
   File() = default;
   ~File() { Close(); }
   File(File&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
-  File& operator=(File&& other) noexcept;
+  File& operator=(File&& other) noexcept {
+    if (this != &other) Adopt(other.native_);
+    other.native_ = kNone;
+    return *this;
+  }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -60,7 +64,10 @@ class File {
 
   // The descriptor or handle, for the system's own file.
   std::intptr_t Native() const { return native_; }
-  void Adopt(std::intptr_t native);
+  void Adopt(std::intptr_t native) {
+    Close();
+    native_ = native;
+  }
 
  private:
   static constexpr std::intptr_t kNone = -1;
@@ -129,8 +136,7 @@ Code RenameOver(File* file, const std::string& path, const std::string& target, 
 // A second name `link` for the file `path`.
 Code HardLink(const std::string& path, const std::string& link);
 
-// A number no other copy is likely to pick at the same moment, for the
-// names of temporary files.
-std::uint64_t UniqueNumber();
+// The process and the moment, for names no other copy picks at the same time.
+std::uint64_t ProcessAndClock();
 
 }  // namespace kavelin::copy_calls

@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -36,20 +35,6 @@ std::int64_t Ticks(const timespec& time) {
 std::string FolderName(const std::string& folder) { return folder.empty() ? "." : folder; }
 
 }  // namespace
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    native_ = other.native_;
-    other.native_ = kNone;
-  }
-  return *this;
-}
-
-void File::Adopt(std::intptr_t native) {
-  Close();
-  native_ = native;
-}
 
 Code File::Read(char* buffer, std::size_t size, std::size_t* got) {
   for (;;) {
@@ -226,17 +211,10 @@ Code HardLink(const std::string& path, const std::string& link) {
   return ::link(path.c_str(), link.c_str()) == 0 ? 0 : LastError();
 }
 
-std::uint64_t UniqueNumber() {
-  static std::atomic<std::uint64_t> counter{0};
+std::uint64_t ProcessAndClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t mixed = (static_cast<std::uint64_t>(getpid()) << 40) ^ static_cast<std::uint64_t>(Ticks(now)) ^
-                        (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
-  // A final mix, so that close numbers do not make close names.
-  mixed ^= mixed >> 33;
-  mixed *= 0xFF51AFD7ED558CCDULL;
-  mixed ^= mixed >> 33;
-  return mixed;
+  return (static_cast<std::uint64_t>(getpid()) << 40) ^ static_cast<std::uint64_t>(Ticks(now));
 }
 
 }  // namespace kavelin::copy_calls

@@ -2,6 +2,7 @@
 // is built from are in copy_calls_<system>.cpp.
 #include "platform/safe_copy.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -37,6 +38,17 @@ Outcome LockFailure(const std::string& folder, Code code) {
                            " s von einem anderen Programm gesperrt");
   }
   return SystemFailure(code);
+}
+
+// A number no other copy is likely to pick at the same moment.
+std::uint64_t UniqueNumber() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t mixed = ProcessAndClock() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+  // A final mix, so that close numbers do not make close names.
+  mixed ^= mixed >> 33;
+  mixed *= 0xFF51AFD7ED558CCDULL;
+  mixed ^= mixed >> 33;
+  return mixed;
 }
 
 std::string TemporaryPath(const std::string& folder) {

@@ -1,7 +1,13 @@
-// Copies one file with the program's own copy: copy_helper FROM TO
+// Copies one file with the program's own copy: copy_helper FROM TO [--backup]
+// On failure the reason goes to standard error.
+#include <cstdio>
+#include <cstring>
+
 #include "platform/file_system.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
-  return kavelin::MakeRealFileSystem()->CopyFile(argv[1], argv[2], false, false) ? 0 : 1;
+  if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "--backup") == 0)) return 2;
+  const kavelin::Outcome copied = kavelin::MakeRealFileSystem()->CopyFile(argv[1], argv[2], false, argc == 4);
+  if (!copied) std::fprintf(stderr, "%s\n", copied.reason.c_str());
+  return copied ? 0 : 1;
 }

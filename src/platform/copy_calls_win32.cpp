@@ -1,0 +1,296 @@
+// The calls of the crash-safe copy on Windows (see copy_calls.h), through
+// the wide calls.
+#include <cstring>
+#include <optional>
+
+#include "platform/copy_calls.h"
+#include "platform/file_calls_win32.h"
+
+namespace kavelin::copy_calls {
+namespace {
+
+// Attributes that travel with a copy, as with the system's own copy, but
+// for read-only: a read-only copy could never be updated again.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr long long kTicksPerSecond = 10000000, kEpochTicks = 116444736000000000LL;
+
+HANDLE AsHandle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+Code LastError() { return static_cast<Code>(GetLastError()); }
+
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+// A path the system takes; a path that is not text names nothing.
+std::optional<std::wstring> Wide(const std::string& path) { return SystemPath(path); }
+
+Code Adopted(HANDLE handle, File* file) {
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  file->Adopt(reinterpret_cast<std::intptr_t>(handle));
+  return 0;
+}
+
+// The final path of an open file or folder, as the system resolved it.
+std::optional<std::wstring> FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD size = static_cast<DWORD>(path.size());
+    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return std::nullopt;
+    if (length < size) {
+      path.resize(length);
+      return path;
+    }
+    path.assign(length + 1, L'\0');  // the size it needs, and room for its end
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Code File::Read(char* buffer, std::size_t size, std::size_t* got) {
+  DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  DWORD read = 0;
+  if (!ReadFile(AsHandle(native_), buffer, wanted, &read, nullptr)) return LastError();
+  *got = read;
+  return 0;
+}
+
+Code File::Write(const char* buffer, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    DWORD chunk = size - done > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size - done);
+    DWORD put = 0;
+    if (!WriteFile(AsHandle(native_), buffer + done, chunk, &put, nullptr)) return LastError();
+    done += put;
+  }
+  return 0;
+}
+
+Code File::Look(Facts* facts) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(AsHandle(native_), &info)) return LastError();
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(AsHandle(native_), FileBasicInfo, &basic, sizeof basic)) return LastError();
+  *facts = Facts{};
+  facts->directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts->plain = !facts->directory && GetFileType(AsHandle(native_)) == FILE_TYPE_DISK;
+  facts->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  facts->writeTicks = Ticks(info.ftLastWriteTime);
+  // Whole seconds since 1970, the fraction dropped (also before 1970).
+  const long long since1970 = facts->writeTicks - kEpochTicks;
+  facts->writeSeconds = since1970 / kTicksPerSecond - (since1970 % kTicksPerSecond < 0 ? 1 : 0);
+  facts->changeTicks = basic.ChangeTime.QuadPart;
+  facts->mode = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  facts->volume = info.dwVolumeSerialNumber;
+  facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return 0;
+}
+
+Code File::Rewind() {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(AsHandle(native_), start, nullptr, FILE_BEGIN) ? 0 : LastError();
+}
+
+Code File::TakeStamp(const Facts& source) {
+  FILE_BASIC_INFO basic{};  // zero times stay as they are
+  basic.LastWriteTime.QuadPart = source.writeTicks;
+  basic.FileAttributes = (source.mode & kCopiedAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+  return SetFileInformationByHandle(AsHandle(native_), FileBasicInfo, &basic, sizeof basic) ? 0 : LastError();
+}
+
+Code File::Flush() { return FlushFileBuffers(AsHandle(native_)) ? 0 : LastError(); }
+
+Code File::Close() {
+  if (native_ == kNone) return 0;
+  HANDLE handle = AsHandle(native_);
+  native_ = kNone;
+  return CloseHandle(handle) ? 0 : LastError();
+}
+
+Code OpenSource(const std::string& path, File* file) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  // Writers are refused while the copy reads. Backup semantics open a
+  // folder too, so that a look can say what it is.
+  return Adopted(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                 file);
+}
+
+Code OpenTarget(const std::string& path, File* file) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  return Adopted(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+                 file);
+}
+
+bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+bool IsNotFound(Code code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+Code AlreadyExists() { return ERROR_FILE_EXISTS; }
+Code TimedOut() { return ERROR_TIMEOUT; }
+
+Code ResolveTarget(const std::string& path, std::string* target, bool* dangling) {
+  *target = path;
+  *dangling = false;
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return 0;
+  // A link or junction: the file it leads to is replaced.
+  Handle file(CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.IsValid()) {
+    *dangling = true;
+    return LastError();
+  }
+  std::optional<std::wstring> final = FinalPath(file.Get());
+  if (!final) return LastError();
+  if (final->rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    *final = L"\\\\" + final->substr(8);
+  } else if (final->rfind(L"\\\\?\\", 0) == 0) {
+    *final = final->substr(4);
+  }
+  *target = Utf8FromWide(final->c_str(), final->size());
+  return 0;
+}
+
+bool NameExists(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Code MayReplace(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  // The rename alone would replace it on some file systems.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && path[end - 1] != '\\' && path[end - 1] != '/' && path[end - 1] != ':') --end;
+  return path.substr(0, end);
+}
+
+Code ListNames(const std::string& folder, const std::string& prefix, std::vector<std::string>* names) {
+  names->clear();
+  std::optional<std::wstring> pattern = Wide(folder + prefix + "*");
+  if (!pattern) return ERROR_NO_UNICODE_TRANSLATION;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastError();
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    names->push_back(Utf8FromWide(found.cFileName, std::wcslen(found.cFileName)));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return 0;
+}
+
+void FolderLock::Release() {
+  if (native_ == -1) return;
+  ReleaseMutex(AsHandle(native_));
+  CloseHandle(AsHandle(native_));
+  native_ = -1;
+}
+
+// Windows cannot lock a folder: every start that works in it takes a mutex
+// named after the folder's final path instead. One whose owner died is
+// handed on at once.
+Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, FolderLock* lock) {
+  std::optional<std::wstring> wide = Wide(folder.empty() ? "." : folder);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  Handle directory(
+      CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!directory.IsValid()) return LastError();
+  // Where the system cannot say (seen under Wine with long paths), the
+  // spelling given serves.
+  std::optional<std::wstring> final = FinalPath(directory.Get());
+  if (!final) final = *wide;
+  CharUpperBuffW(final->data(), static_cast<DWORD>(final->size()));
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (wchar_t c : *final) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ULL;
+  wchar_t name[64];
+  std::swprintf(name, 64, L"Local\\kavelin-folder-%016llx", static_cast<unsigned long long>(hash));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (!mutex) return LastError();
+  const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(patience.count()));
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return waited == WAIT_TIMEOUT ? TimedOut() : LastError();
+  }
+  lock->Release();
+  lock->native_ = reinterpret_cast<std::intptr_t>(mutex);
+  return 0;
+}
+
+Code CreateTemporary(const std::string& path, File* file) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  return Adopted(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr),
+                 file);
+}
+
+// Through a handle that no one else may share: a file still open anywhere stays.
+void RemoveIfAbandoned(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return;
+  Handle file(CreateFileW(wide->c_str(), DELETE | FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.IsValid()) return;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // a read-only file refuses to go
+  SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic);
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+void Remove(const std::string& path) {
+  if (std::optional<std::wstring> wide = Wide(path)) DeleteFileW(wide->c_str());
+}
+
+void Discard(File& file, const std::string&) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(AsHandle(file.Native()), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+Code RenameOver(File* file, const std::string& path, const std::string& target, bool replace, bool overReadOnly) {
+  std::optional<std::wstring> from = Wide(path), to = Wide(target);
+  if (!from || !to) return ERROR_NO_UNICODE_TRANSLATION;
+  if (replace && overReadOnly) {
+    const DWORD attributes = GetFileAttributesW(to->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      SetFileAttributesW(to->c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+  }
+  if (!file) return MoveFileExW(from->c_str(), to->c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0) ? 0 : LastError();
+  // Through its own handle, still unshared: no other start ever sees it
+  // closed and takes it for abandoned.
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to->size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = replace;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(to->size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, to->c_str(), info->FileNameLength);
+  return SetFileInformationByHandle(AsHandle(file->Native()), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))
+             ? 0
+             : LastError();
+}
+
+Code HardLink(const std::string& path, const std::string& link) {
+  std::optional<std::wstring> from = Wide(path), to = Wide(link);
+  if (!from || !to) return ERROR_NO_UNICODE_TRANSLATION;
+  return CreateHardLinkW(to->c_str(), from->c_str(), nullptr) ? 0 : LastError();
+}
+
+std::uint64_t ProcessAndClock() {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ static_cast<std::uint64_t>(now.QuadPart);
+}
+
+}  // namespace kavelin::copy_calls
