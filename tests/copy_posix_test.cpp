@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "support/copy_fixture.h"
+#include "support/process.h"
 
 namespace kavelin {
 namespace {
@@ -204,6 +207,81 @@ TEST_F(CopyTest, CopiesLeaveNoDescriptorOpen) {
     ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i / 2) + "\n");
   }
   EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+// Another program holding the target's folder locked is waited for ten
+// seconds, no longer; the copy then fails with the folder named, and the
+// target and its backup are as they were.
+TEST_F(CopyTest, AFolderLockedByAnotherProgramIsWaitedForTenSeconds) {
+  tree.Write("local/config.pro.bak", "älter\n", "2024-01-01 00:00:00");
+  int folder = open(tree.Path("local").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);
+  const auto started = std::chrono::steady_clock::now();
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  close(folder);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(copied.reason, "der Ordner " + tree.Path("local/") + " ist seit 10 s von einem anderen Programm gesperrt");
+  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "älter\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro config.pro.bak");
+}
+
+// A ".bak" that someone planted as a link into another file: the backup
+// replaces the name itself and never writes through it.
+TEST_F(CopyTest, APlantedBackupLinkIsReplacedNotWrittenThrough) {
+  tree.Write("victim/notes.txt", "fremde Datei\n", "2024-01-01 00:00:00");
+  ASSERT_EQ(symlink(tree.Path("victim/notes.txt").c_str(), tree.Path("local/config.pro.bak").c_str()), 0);
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true));
+  EXPECT_EQ(tree.Read("victim/notes.txt"), "fremde Datei\n");
+  struct stat st;
+  ASSERT_EQ(lstat(tree.Path("local/config.pro.bak").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
+}
+
+// The same where the backup cannot be a second name of the old file: a
+// user may replace a config.pro someone else owns, but not link it.
+TEST_F(CopyTest, APlantedBackupLinkIsReplacedAlsoWhenTheBackupIsACopy) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  std::ifstream protectedLinks("/proc/sys/fs/protected_hardlinks");
+  int protection = 0;
+  if (!(protectedLinks >> protection) || protection != 1) GTEST_SKIP() << "hard links are not protected here";
+  tree.Write("victim/notes.txt", "fremde Datei\n", "2024-01-01 00:00:00");
+  ASSERT_EQ(symlink(tree.Path("victim/notes.txt").c_str(), tree.Path("local/config.pro.bak").c_str()), 0);
+  // The user (nobody) owns the folders and the victim; root owns config.pro.
+  for (const char* path : {"", "server", "server/config.pro", "local", "victim", "victim/notes.txt"}) {
+    ASSERT_EQ(chown(tree.Path(path).c_str(), 65534, 65534), 0);
+  }
+  chmod(tree.Path("local/config.pro").c_str(), 0644);
+  testing::ChildProcess copy("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                  KAVELIN_COPY_HELPER, tree.Path("server/config.pro"),
+                                                  tree.Path("local/config.pro"), "--backup"});
+  EXPECT_EQ(copy.Wait(), 0);
+  EXPECT_EQ(tree.Read("victim/notes.txt"), "fremde Datei\n");
+  struct stat st;
+  ASSERT_EQ(lstat(tree.Path("local/config.pro.bak").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+}
+
+// A server path that names a FIFO or a device is no file to copy, said in
+// words, and nothing waits for a writer.
+TEST_F(CopyTest, AServerPathThatIsNoFileIsSaidSo) {
+  ASSERT_EQ(mkfifo(tree.Path("server/fifo.pro").c_str(), 0644), 0);
+  for (const std::string& from : {tree.Path("server/fifo.pro"), std::string("/dev/null")}) {
+    Outcome copied = fs->CopyFile(from, tree.Path("local/config.pro"), false, true);
+    EXPECT_EQ(copied.reason, "ist keine Datei") << from;
+    EXPECT_TRUE(copied.atSource);
+    fs->KeepOpen(from);
+    copied = fs->CopyFile(from, tree.Path("local/config.pro"), false, true);
+    fs->CloseKept();
+    EXPECT_EQ(copied.reason, "ist keine Datei") << from << ", kept open";
+  }
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/file_system.h"
 #include "support/copy_fixture.h"
 
@@ -79,6 +82,72 @@ TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopyAndNothingElse) {
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
   for (const char* name : kept) EXPECT_EQ(tree.Read(std::string("local/") + name), "eigene Notizen") << name;
   EXPECT_FALSE(tree.Exists("local/.kavelin-00c0ffee00c0ffee.tmp"));
+}
+
+}  // namespace
+}  // namespace kavelin
+
+namespace kavelin {
+namespace {
+
+using testing::CopyTest;
+
+class BackupTest : public CopyTest {
+ protected:
+  void SetUp() override {
+    CopyTest::SetUp();
+    tree.Write("local/config.pro.bak", "älter\n", "2024-01-01 00:00:00");
+  }
+  Outcome Copy() { return fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true); }
+};
+
+// The replaced version becomes the backup, as a file of its own: editing the
+// new config.pro in place leaves the backup as it was.
+TEST_F(BackupTest, TheReplacedVersionIsKeptAsAFileOfItsOwn) {
+  ASSERT_TRUE(Copy());
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
+  EXPECT_EQ(tree.WriteTime("local/config.pro.bak"), "2025-01-01 00:00:00");
+  {
+    std::ofstream edit(testing::FsPath(tree.Path("local/config.pro")), std::ios::binary | std::ios::in);
+    edit << "NEU";
+  }
+  EXPECT_EQ(tree.Read("local/config.pro"), "NEU\n");
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro config.pro.bak");
+}
+
+// A copy that fails before it replaces anything keeps the older generation.
+TEST_F(BackupTest, AFailedCopyLeavesTargetAndBackupAsTheyWere) {
+  tree.MakeDir("server/dir.pro");
+  for (const char* from : {"server/fehlt.pro", "server/dir.pro"}) {
+    EXPECT_FALSE(fs->CopyFile(tree.Path(from), tree.Path("local/config.pro"), false, true));
+    EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+    EXPECT_EQ(tree.Read("local/config.pro.bak"), "älter\n");
+    EXPECT_EQ(tree.Listing("local"), "config.pro config.pro.bak");
+  }
+}
+
+// The same bytes with another time: the time is set right, and the backup
+// keeps the older generation rather than a duplicate of the current file.
+TEST_F(BackupTest, SameBytesWithAnotherTimeMakeNoNewBackup) {
+  tree.Write("local/config.pro", "neu\n", "2025-01-01 00:00:00");
+  ASSERT_TRUE(Copy());
+  EXPECT_EQ(tree.WriteTime("local/config.pro"), "2026-06-01 08:00:00");
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "älter\n");
+}
+
+// A backup someone made read-only does not block every later update: it is
+// the program's own file, one generation, replaced at the next change.
+TEST_F(BackupTest, AReadOnlyBackupIsReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path backup = testing::FsPath(tree.Path("local/config.pro.bak"));
+  fs::permissions(backup, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Outcome copied = Copy();
+  ASSERT_TRUE(copied) << copied.reason;
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "support/process.h"
@@ -19,7 +21,14 @@
 namespace kavelin {
 namespace {
 
-TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
+// With a backup the kill may also land between the backup and the rename:
+// the backup is then the old file, and otherwise the older generation until
+// the new file is in place.
+class KilledCopy : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
+  const bool backup = GetParam();
+  const std::string older = "noch ältere Einstellungen\n";
   testing::TempTree tree;
   std::string big(6u << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 11);
@@ -46,8 +55,15 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   const int trials = 200;
   for (int trial = 0; trial < trials; ++trial) {
     const std::string from = tree.Path("server/config.pro"), to = tree.Path("local/config.pro");
+    // Files of their own each time: a kill between the backup and the rename
+    // leaves the two names on one file, which a write in place would change both.
+    if (backup) {
+      std::filesystem::remove(testing::FsPath(tree.Path("local/config.pro.bak")));
+      tree.Write("local/config.pro.bak", older, "2024-04-04 04:04:04");
+    }
     {
-      testing::ChildProcess copy(KAVELIN_COPY_HELPER, {from, to});
+      testing::ChildProcess copy(KAVELIN_COPY_HELPER,
+                                 backup ? std::vector<std::string>{from, to, "--backup"} : std::vector<std::string>{from, to});
       std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
       copy.Kill();
       copy.Wait();
@@ -63,14 +79,18 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
     }
     const std::string content = tree.Read("local/config.pro");
     const std::string time = tree.WriteTime("local/config.pro");
+    const std::string kept = backup ? tree.Read("local/config.pro.bak") : "";
     if (content == old) {
       EXPECT_EQ(time, "2025-05-05 05:05:05") << "trial " << trial;
+      if (backup) EXPECT_TRUE(kept == older || kept == old) << "trial " << trial << ": backup " << kept.size();
       ++sawOld;
     } else {
       ASSERT_EQ(content.size(), big.size()) << "trial " << trial << ": a partial file";
       ASSERT_TRUE(content == big) << "trial " << trial << ": wrong bytes";
       EXPECT_EQ(time, "2026-12-01 10:00:00") << "trial " << trial;
+      if (backup) EXPECT_EQ(kept, old) << "trial " << trial << ": the backup is not the replaced version";
       ++sawNew;
+      std::filesystem::remove(testing::FsPath(tree.Path("local/config.pro")));
       tree.Write("local/config.pro", old, "2025-05-05 05:05:05");
     }
   }
@@ -78,12 +98,41 @@ TEST(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   auto fs = MakeRealFileSystem();
   tree.Write("server/config.sup", "sup", "2026-12-01 10:00:00");
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.sup"), tree.Path("local/config.sup"), false, false));
-  EXPECT_EQ(tree.Listing("local"), "config.pro config.sup");
+  EXPECT_EQ(tree.Listing("local"), backup ? "config.pro config.pro.bak config.sup" : "config.pro config.sup");
   std::cout << "killed copies: " << trials << " (old " << sawOld << ", new " << sawNew << ", " << midCopy
             << " in the middle of a copy)\n";
   EXPECT_GT(midCopy, 0);
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, KilledCopy, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithBackup" : "WithoutBackup";
+                         });
+
+// Five starts at once (a login script, the Startup folder, a user clicking
+// twice): every one ends without a false failure, the new file is in place,
+// and the backup is the version it replaced, never the new one.
+TEST(StartsAtOnce, FiveCopiesWithBackupsEndInStep) {
+  testing::TempTree tree;
+  const std::string fresh(256 << 10, 'n');
+  tree.Write("server/config.pro", fresh, "2026-12-01 10:00:00");
+  const int rounds = testing::RunsUnderWine() ? 6 : 25;
+  for (int round = 0; round < rounds; ++round) {
+    tree.Write("local/config.pro", "alt\n", "2025-05-05 05:05:05");
+    tree.Write("local/config.pro.bak", "älter\n", "2024-04-04 04:04:04");
+    std::vector<std::unique_ptr<testing::ChildProcess>> starts;
+    for (int i = 0; i < 5; ++i) {
+      starts.push_back(std::make_unique<testing::ChildProcess>(
+          KAVELIN_COPY_HELPER,
+          std::vector<std::string>{tree.Path("server/config.pro"), tree.Path("local/config.pro"), "--backup"}));
+    }
+    for (auto& start : starts) EXPECT_EQ(start->Wait(), 0) << "round " << round;
+    ASSERT_TRUE(tree.Read("local/config.pro") == fresh) << "round " << round;
+    ASSERT_EQ(tree.Read("local/config.pro.bak"), "alt\n") << "round " << round;
+    ASSERT_EQ(tree.Listing("local"), "config.pro config.pro.bak") << "round " << round;
+  }
 }
 
 }  // namespace
