@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -256,9 +256,9 @@ TEST_F(CopyTest, APlantedBackupLinkIsReplacedAlsoWhenTheBackupIsACopy) {
     ASSERT_EQ(chown(tree.Path(path).c_str(), 65534, 65534), 0);
   }
   chmod(tree.Path("local/config.pro").c_str(), 0644);
-  testing::ChildProcess copy("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                  KAVELIN_COPY_HELPER, tree.Path("server/config.pro"),
-                                                  tree.Path("local/config.pro"), "--backup"});
+  testing::ChildProcess copy("/usr/bin/setpriv",
+                             {"--reuid=65534", "--regid=65534", "--clear-groups", KAVELIN_COPY_HELPER,
+                              tree.Path("server/config.pro"), tree.Path("local/config.pro"), "--backup"});
   EXPECT_EQ(copy.Wait(), 0);
   EXPECT_EQ(tree.Read("victim/notes.txt"), "fremde Datei\n");
   struct stat st;

@@ -61,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "b"},
         LineCase{"LongestLine", std::string(32767, 'x') + "\r\nb", 2, "b"},
         LineCase{"LongestLineOfUmlauts", Repeated("\xC3\xA4", 32767) + "\r\nb", 2, "b"},
+        // The CR of the line end is no character of the line.
+        LineCase{"LongestLineOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 32767) + "\r\nb", 2, "b"},
         // Notepad's "Unicode": UTF-16 little-endian with its mark; umlauts
         // arrive as UTF-8, as every other line does.
         LineCase{"Utf16LittleEndian", std::string("\xFF\xFEs\0\r\0\n\0M\0\xFC\0l\0l\0\r\0\n\0", 20), 2, "M\xC3\xBCll"},
         LineCase{"Utf16BigEndian", std::string("\xFE\xFF\0a\0\r\0\n\0\xDF\0\r\0\n", 14), 2, "\xC3\x9F"},
         LineCase{"Utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE\n\0", 8), 1, "\xF0\x9F\x98\x80"},
-        LineCase{"Utf16LoneSurrogate", std::string("\xFF\xFE\x3D\xD8x\0", 6), 1, "\xEF\xBF\xBDx"},
         LineCase{"Utf16MarkOnly", "\xFF\xFE", 1, ""}, LineCase{"OneByteFile", "a", 1, "a"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
@@ -140,7 +141,7 @@ TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
 // No line is longer than a path can be: a file without line ends (a link to
 // a device, a log written into kavelin.ini) is a settings error, and memory
 // stays bounded.
-TEST(ReadNthLine, ALineLongerThanAnyPathIsAnError) {
+TEST(ReadNthLine, ALineThatCannotBeAPathIsAnError) {
   TempTree tree;
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   struct Case {
@@ -153,6 +154,16 @@ TEST(ReadNthLine, ALineLongerThanAnyPathIsAnError) {
       {"a\r\n" + std::string(40000, 'x'), 2, "Zeile 2 ist länger als 32767 Zeichen"},
       {"a\r\n" + std::string(40000, 'x'), 8, "Zeile 2 ist länger als 32767 Zeichen"},
       {std::string(200000, '\x80'), 1, "Zeile 1 ist länger als 32767 Zeichen"},  // bytes, not characters
+      // Lines that cannot be paths: a NUL would cut the path short.
+      {std::string("a\r\nC:\\cad\0x\\config.sup\r\n", 21), 2, "Zeile 2 enthält ein NUL-Zeichen"},
+      {std::string("\xFF\xFE\x3D\xD8x\0", 6), 1, "Zeile 1 ist kein gültiger Text (UTF-8 oder UTF-16)"},
+      {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0\x00\xDC\r\0\n\0",
+                   14),
+       2, "Zeile 2 ist kein gültiger Text (UTF-8 oder UTF-16)"},
+      {"\xEF\xBB\xBF"
+       "a\r\nM\xFCller\r\n",
+       2, "Zeile 2 ist kein gültiger Text (UTF-8 oder UTF-16)"},
   };
   for (const Case& c : cases) {
     tree.Write("kavelin.ini", c.content);

@@ -78,6 +78,9 @@ class FileSystem {
   virtual Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
   // Creates the file empty when it is missing; an existing file keeps its content.
   virtual Outcome CreateEmptyFile(const std::string& path) = 0;
+  // Whether two paths that both exist name one file: through another
+  // spelling, a link or a second name. No answer where either is missing.
+  virtual Outcome SameFile(const std::string& a, const std::string& b, bool* same) = 0;
 
   // Opens `path` once for what follows, until CloseKept: Inspect,
   // ReadLastWriteTime and CopyFile from that path then answer from the one

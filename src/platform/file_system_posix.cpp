@@ -159,6 +159,14 @@ class PosixFileSystem : public FileSystem {
     return PosixFailure();
   }
 
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
+    copy_calls::Facts first, second;
+    if (Outcome looked = Identify(a, &first); !looked) return looked;
+    if (Outcome looked = Identify(b, &second); !looked) return looked;
+    *same = first.SameFile(second);
+    return Outcome::Ok();
+  }
+
   void KeepOpen(const std::string& path) override {
     if (Find(path)) return;
     // As a copy opens its source.
@@ -174,6 +182,18 @@ class PosixFileSystem : public FileSystem {
     copy_calls::File file;
     copy_calls::Facts opened;
   };
+
+  Outcome Identify(const std::string& path, copy_calls::Facts* facts) {
+    if (const Kept* kept = Find(path)) {
+      *facts = kept->opened;
+      return Outcome::Ok();
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return PosixFailure();
+    facts->volume = st.st_dev;
+    facts->index = st.st_ino;
+    return Outcome::Ok();
+  }
 
   Kept* Find(const std::string& path) {
     auto found = kept_.find(path);

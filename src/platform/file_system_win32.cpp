@@ -37,6 +37,15 @@ class WindowsInputFile : public InputFile {
 };
 
 class WindowsFileSystem : public FileSystem {
+  // Which file a path leads to, links followed.
+  static Outcome Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+    std::optional<std::wstring> wide = SystemPath(path);
+    if (!wide) return NotText();
+    Handle file(CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsValid() || !GetFileInformationByHandle(file.Get(), info)) return Failure();
+    return Outcome::Ok();
+  }
+
  public:
   Outcome Inspect(const std::string& path, PathFacts* facts) override {
     *facts = PathFacts{};
@@ -127,6 +136,15 @@ class WindowsFileSystem : public FileSystem {
     Handle opened;
     if (Outcome result = OpenPlainFile(*wide, FILE_FLAG_SEQUENTIAL_SCAN, &opened); !result) return result;
     *file = std::make_unique<WindowsInputFile>(opened.Release());
+    return Outcome::Ok();
+  }
+
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
+    BY_HANDLE_FILE_INFORMATION first, second;
+    if (Outcome looked = Identify(a, &first); !looked) return looked;
+    if (Outcome looked = Identify(b, &second); !looked) return looked;
+    *same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
     return Outcome::Ok();
   }
 

@@ -46,6 +46,9 @@ class LineFinder {
   // The number of the line that is too long.
   std::int64_t LineNumber() const { return counter_ + 1; }
 
+  // Whether the text of the file was UTF-8 by its mark (or decoded from UTF-16).
+  bool Marked() const { return marked_; }
+
   // The wanted line once the input has ended or Feed said it is complete;
   // empty when the file has fewer lines.
   std::optional<std::string> Result(bool complete) {
@@ -68,8 +71,8 @@ class LineFinder {
   void Content(char c) {
     if (counter_ + 1 == wanted_) line_.push_back(c);
     lineOpen_ = true;
-    ++bytes_;
-    // Not inside a UTF-8 sequence, and not the CR of a line end.
+    // Not the CR of a line end; characters not inside a UTF-8 sequence.
+    if (c != '\r') ++bytes_;
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') ++characters_;
   }
 
@@ -102,7 +105,11 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// UTF-16 text (after its mark) as UTF-8; a broken surrogate becomes U+FFFD.
+// Stands for a broken UTF-16 surrogate: a byte that UTF-8 never has, so that
+// the line it is in is refused.
+constexpr char kBrokenUnit = '\xFF';
+
+// UTF-16 text (after its mark) as UTF-8.
 std::string Utf8FromUtf16(const std::string& bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size());
@@ -116,7 +123,8 @@ std::string Utf8FromUtf16(const std::string& bytes, bool bigEndian) {
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
       i += 2;
     } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
+      out.push_back(kBrokenUnit);
+      continue;
     }
     AppendUtf8(out, c);
   }
@@ -164,6 +172,36 @@ class BytesInput : public ByteSource {
   std::size_t at_ = 0;
 };
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t code = length == 1 ? c : c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A line that cannot be a path is a settings error: a NUL would cut the
+// path short, and text that is not text names no file the user meant.
+std::optional<std::string> Checked(std::optional<std::string> line, bool utf8, std::int32_t n,
+                                   const std::string& path) {
+  if (!line) return line;
+  const std::string number = "Zeile " + std::to_string(n);
+  if (line->find('\0') != std::string::npos) throw SettingsError(path, number + " enthält ein NUL-Zeichen");
+  if (utf8 && !IsUtf8(*line)) throw SettingsError(path, number + " ist kein gültiger Text (UTF-8 oder UTF-16)");
+  return line;
+}
+
 // The line a finder stopped at, or the settings error of a line too long.
 std::optional<std::string> Finished(LineFinder& finder, const std::string& path) {
   if (finder.TooLong()) {
@@ -191,16 +229,22 @@ std::optional<std::string> LineOf(std::int32_t n, ByteSource& input, const std::
     const std::string text = Utf8FromUtf16(bytes, first == 0xFE);
     LineFinder finder(n, true);
     for (char c : text) {
-      if (!finder.Feed(c)) return Finished(finder, path);
+      if (!finder.Feed(c)) return Checked(Finished(finder, path), true, n, path);
     }
-    return finder.Result(false);
+    return Checked(finder.Result(false), true, n, path);
   }
   LineFinder finder(n);
   std::size_t got = head;
   for (;;) {
-    if (got == 0) return finder.Result(false);
+    if (got == 0) {
+      std::optional<std::string> line = finder.Result(false);
+      return Checked(std::move(line), finder.Marked(), n, path);
+    }
     for (std::size_t i = 0; i < got; ++i) {
-      if (!finder.Feed(buffer[i])) return Finished(finder, path);
+      if (!finder.Feed(buffer[i])) {
+        std::optional<std::string> line = Finished(finder, path);
+        return Checked(std::move(line), finder.Marked(), n, path);
+      }
     }
     got = input.Read(buffer, sizeof buffer);
   }

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -62,8 +62,8 @@ TEST_P(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
       tree.Write("local/config.pro.bak", older, "2024-04-04 04:04:04");
     }
     {
-      testing::ChildProcess copy(KAVELIN_COPY_HELPER,
-                                 backup ? std::vector<std::string>{from, to, "--backup"} : std::vector<std::string>{from, to});
+      testing::ChildProcess copy(KAVELIN_COPY_HELPER, backup ? std::vector<std::string>{from, to, "--backup"}
+                                                             : std::vector<std::string>{from, to});
       std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
       copy.Kill();
       copy.Wait();

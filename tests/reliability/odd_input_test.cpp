@@ -88,13 +88,45 @@ TEST_F(OddInputTest, ServerAndLocalTheSameFileLosesNothing) {
 
 TEST_F(OddInputTest, GarbageSettingsAreJustPathsThatDoNotExist) {
   LayTypicalTree();
-  std::string garbage("\0\xff\r\r\n\xEF\xBB\n", 8);
+  std::string garbage("\xff\r\r\n\xEF\xBB\n", 7);
   garbage += std::string(30000, '\x01') + "\n*?<>|\"\n\x7f\n\t\n ?\n\\\\\n%TEMP%\n";
   tree.Write("app/kavelin.ini", garbage);
   ASSERT_TRUE(Run());
   EXPECT_TRUE(Logged("Datei config.sup auf Server nicht vorhanden "));
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
   EXPECT_EQ(window.log.back(), "ok.");
+}
+
+// Lines that cannot be paths stop the run before anything is touched: a NUL
+// would cut line 4 short, and a backup might then be renamed onto its file.
+TEST_F(OddInputTest, ALineThatCannotBeAPathStopsTheRunBeforeAnyCopy) {
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[3] = tree.Path("local/text/config.sup") + '\0' + ".bak";
+  WriteSettings(settings);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Logged("Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
+                     " kann nicht gelesen werden: Zeile 4 enthält ein NUL-Zeichen"));
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+  EXPECT_EQ(tree.Listing("local/text"), "config.pro config.sup");
+}
+
+// A local line that names a server file of another line (the same file by
+// another spelling or a link) would overwrite the server's master: the run
+// refuses the settings and names both lines.
+TEST_F(OddInputTest, ALocalLineNamingAnotherLinesServerFileStopsTheRun) {
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[4] = tree.Path("server/home/../config.sup");
+  WriteSettings(settings);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Logged("Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
+                     " ist falsch eingerichtet: Zeile 5 (die lokale config.pro) nennt dieselbe Datei wie Zeile 1 "
+                     "(die config.sup auf dem Server)."));
+  EXPECT_EQ(tree.Read("server/config.sup"), "sup neu\n");
+  EXPECT_EQ(tree.WriteTime("server/config.sup"), "2026-12-01 10:00:00");
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+  EXPECT_EQ(tree.Listing("server"), "config.pro config.sup home");
 }
 
 TEST_F(OddInputTest, PlotDirectoryWithAHundredThousandFiles) {

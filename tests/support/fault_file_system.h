@@ -63,6 +63,9 @@ class FaultFileSystem : public FileSystem {
   Outcome CreateEmptyFile(const std::string& path) override;
   // Passed on, unrecorded: they cannot fail, and the calls they change are
   // recorded as they come.
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
+    return real_.SameFile(a, b, same);
+  }
   void KeepOpen(const std::string& path) override { real_.KeepOpen(path); }
   void CloseKept() override { real_.CloseKept(); }
 

@@ -161,4 +161,11 @@ Outcome MemoryFileSystem::CreateEmptyFile(const std::string& path) {
   return Outcome::Ok();
 }
 
+// One spelling a file: the same key is the same file.
+Outcome MemoryFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
+  if (!Find(a) || !Find(b)) return Missing();
+  *same = Key(a) == Key(b);
+  return Outcome::Ok();
+}
+
 }  // namespace kavelin::testing

@@ -37,6 +37,7 @@ class MemoryFileSystem : public FileSystem {
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
   Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
   Outcome CreateEmptyFile(const std::string& path) override;
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
 
  private:
   struct Node {

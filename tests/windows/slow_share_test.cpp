@@ -54,6 +54,9 @@ class WaitingShare : public kavelin::FileSystem {
     return real_.OpenForInput(path, file);
   }
   Outcome CreateEmptyFile(const std::string& path) override { return real_.CreateEmptyFile(path); }
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
+    return real_.SameFile(a, b, same);
+  }
 
  private:
   kavelin::FileSystem& real_;
