@@ -26,6 +26,7 @@ TEST(ParseCommandLine, KnowsItsOptionsAndRefusesTheRest) {
       {{"--version"}, false, Action::kVersion, ""},
       {{"--log="}, false, Action::kRefused, ""},
       {{"--log"}, false, Action::kRefused, ""},
+      {{"--log=a.log", "--log=b.log"}, false, Action::kRefused, ""},
       {{"-platform", "offscreen"}, false, Action::kRefused, ""},
       {{""}, false, Action::kRefused, ""},
   };

@@ -16,6 +16,9 @@ bool AcceptsSlashOptions();
 // own, in the console it was started from, or else in a message box.
 void ShowConsoleText(const std::string& text, bool isError);
 
+// Opens the null device on each of standard input, output and error that is
+// closed, so that no file opened later takes its number.
+void MakeStandardStreamsValid();
 // A reader of standard output that goes away (kavelin | head -n 1) must not
 // end the program in the middle of its work: writes then just fail.
 void IgnoreClosedOutput();

@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -20,6 +22,15 @@ void ShowConsoleText(const std::string& text, bool isError) {
   out << text;
   if (!text.empty() && text.back() != '\n') out << '\n';
   out.flush();
+}
+
+void MakeStandardStreamsValid() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // The lowest free number: this one.
+      if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return;
+    }
+  }
 }
 
 void IgnoreClosedOutput() { signal(SIGPIPE, SIG_IGN); }

@@ -64,6 +64,9 @@ void ShowConsoleText(const std::string& text, bool isError) {
 }
 
 // A write to a pipe without a reader fails on Windows; it raises nothing.
+// A window program starts without streams; nothing is taken over.
+void MakeStandardStreamsValid() {}
+
 void IgnoreClosedOutput() {}
 
 std::string UserName() {

@@ -20,6 +20,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
       return line;
     }
     if (argument.rfind(kLogOption, 0) == 0) {
+      // Two would leave one of them silently unused.
+      if (!line.logFile.empty()) {
+        line.logFile.clear();
+        line.action = CommandLine::Action::kRefused;
+        line.refusal = std::string("--log= ist mehrfach angegeben; es gilt nur eine Protokolldatei.\n") + kUsage;
+        return line;
+      }
       line.logFile = argument.substr(sizeof kLogOption - 1);
       if (line.logFile.empty()) {
         line.action = CommandLine::Action::kRefused;

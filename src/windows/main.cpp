@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/abort_signals.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/log_file.h"
 #include "platform/paths.h"
+#include "platform/safe_copy.h"
 #include "run/command_line.h"
 #include "run/transcript.h"
 #include "windows/form1.h"
@@ -28,6 +31,9 @@ std::string StartLine() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything else is opened: a closed standard output must not be
+  // taken over by the log file.
+  kavelin::MakeStandardStreamsValid();
   kavelin::IgnoreClosedOutput();
   const kavelin::CommandLine commandLine =
       kavelin::ParseCommandLine(kavelin::ProgramArguments(argc, argv), kavelin::AcceptsSlashOptions());
@@ -41,20 +47,27 @@ int main(int argc, char* argv[]) {
   }
 
   kavelin::StreamTranscript transcript({&std::cout});
-  std::ofstream logFile;
+  std::unique_ptr<std::ostream> logFile;
   if (!commandLine.logFile.empty()) {
-    const std::filesystem::path path(std::u8string(commandLine.logFile.begin(), commandLine.logFile.end()));
-    logFile.open(path, std::ios::app);
-    if (logFile) {
-      logFile << StartLine() << '\n';
-      transcript.Add(&logFile);
+    if (kavelin::Outcome opened = kavelin::OpenLogFile(commandLine.logFile, &logFile)) {
+      *logFile << StartLine() << '\n' << std::flush;
+      transcript.Add(logFile.get());
     } else {
       // The run goes on; the administrator learns of it where the output goes.
-      const std::string problem = "Die Protokolldatei " + commandLine.logFile + " kann nicht geöffnet werden.";
+      const std::string problem =
+          "Die Protokolldatei " + commandLine.logFile + " kann nicht geöffnet werden: " + opened.reason + ".";
       std::cerr << problem << std::endl;
       transcript.Line(problem);
     }
   }
+  // Ended from outside in the middle of the run: said where the output goes,
+  // no temporary file left, the target and its backup as they were.
+  kavelin::WatchAbortSignals([&transcript](const std::string& signal) {
+    kavelin::AbandonCopiesInProgress();
+    transcript.Line("Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.");
+    transcript.Flush();
+    std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
+  });
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
   // The run's file work goes on while the toolkit starts and the window is
   // built; the window shows what it did as soon as it is there.
@@ -67,7 +80,7 @@ int main(int argc, char* argv[]) {
   if (form.RunAbandoned()) {
     // The run may wait on the share for minutes yet: the program ends now.
     std::cout.flush();
-    if (logFile.is_open()) logFile.flush();
+    if (logFile) logFile->flush();
     std::_Exit(static_cast<int>(status));
   }
   app.exec();

@@ -57,4 +57,40 @@ status=0; run "$(log_arg "$work")" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "with an unusable log file the start ended with $status"
 text "$work/err" | grep -q 'Protokolldatei .* kann nicht geöffnet werden' || fail "unusable log file not reported"
 text "$work/out" | grep -qx 'ok.' || fail "the run did not go on"
+
+status=0; run "$(log_arg "$work/a.log")" "$(log_arg "$work/b.log")" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 3 ] || fail "--log given twice ended with $status"
+[ ! -e "$work/a.log" ] && [ ! -e "$work/b.log" ] || fail "--log given twice opened a log file"
+
+if [[ $program != *.exe ]]; then
+  # A FIFO without a reader and a link to nowhere are refused at once; the
+  # run goes on and nothing is made where the link points.
+  mkfifo "$work/fifo.log"
+  ln -s "$work/nowhere.log" "$work/dangling.log"
+  for log in fifo dangling; do
+    status=0; QT_QPA_PLATFORM=offscreen timeout 30 "$demo/kavelin" "--log=$work/$log.log" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] || fail "with the $log log file the start ended with $status"
+    grep -q "Protokolldatei .* kann nicht geöffnet werden" "$work/err" || fail "the $log log file was not reported"
+    grep -qx 'ok.' "$work/out" || fail "with the $log log file the run did not go on"
+  done
+  [ ! -e "$work/nowhere.log" ] || fail "the dangling link was followed to make a file"
+  # With standard output closed the log file never takes its place.
+  status=0; QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/closed.log" </dev/null >&- 2>"$work/err" || status=$?
+  [ "$(grep -cx 'ok.' "$work/closed.log")" -eq 1 ] || fail "with standard output closed the log holds: $(cat "$work/closed.log")"
+  # Ended by a signal while the run waits on its question (a full plot
+  # directory): the cut is said on standard output and in the log.
+  for i in $(seq 1 120); do : >"$demo/plot/p$i.plt"; done
+  plot_files=$(ls "$demo/plot" | wc -l)
+  QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/term.log" </dev/null >"$work/out" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 1 100); do grep -q 'Dateien' "$work/out" && break; sleep 0.1; done
+  kill -TERM "$pid"
+  status=0; wait "$pid" || status=$?
+  [ "$status" -eq 1 ] || fail "SIGTERM during the run ended with $status"
+  line='Abbruch: das Programm wurde beendet (SIGTERM), bevor der Lauf zu Ende war.'
+  grep -qxF "$line" "$work/out" || fail "SIGTERM not said on standard output: $(cat "$work/out")"
+  grep -qxF "$line" "$work/term.log" || fail "SIGTERM not said in the log"
+  [ "$(ls "$demo/plot" | wc -l)" -eq "$plot_files" ] || fail "SIGTERM deleted plot files"
+  ! ls -a "$demo/local/text" | grep -q '^\.kavelin-' || fail "a temporary file was left"
+fi
 echo "ok (command line)"
