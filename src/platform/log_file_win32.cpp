@@ -8,8 +8,8 @@ Outcome Open(const std::string& path, std::intptr_t* file) {
   if (!wide) return NotText();
   // Append access only: the system puts each write at the end, also with
   // other starts writing the same file.
-  Handle opened(CreateFileW(wide->c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle opened(CreateFileW(wide->c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!opened.IsValid()) return Failure();
   if (GetFileType(opened.Get()) != FILE_TYPE_DISK) return Outcome::Failed("sie ist keine gewöhnliche Datei");
   *file = reinterpret_cast<std::intptr_t>(opened.Release());
