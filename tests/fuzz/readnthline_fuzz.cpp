@@ -38,13 +38,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (content.size() >= 2 &&
       ((content[0] == '\xFF' && content[1] == '\xFE') || (content[0] == '\xFE' && content[1] == '\xFF'))) {
     // UTF-16: decoded first; the reference knows bytes only. Any line will do.
-    for (std::int32_t n = -1; n <= 10; ++n) kavelin::ReadNthLine(n, "/kavelin.ini", fs);
+    for (std::int32_t n = -1; n <= 10; ++n) {
+      try {
+        kavelin::ReadNthLine(n, "/kavelin.ini", fs);
+      } catch (const kavelin::SettingsError&) {
+        // A line that cannot be a path: a NUL or a broken surrogate.
+      }
+    }
     return 0;
   }
   const std::vector<std::string> expected = ReferenceLines(content);
   for (std::int32_t n = -1; n <= 10; ++n) {
-    std::string got = kavelin::ReadNthLine(n, "/kavelin.ini", fs);
     std::string want = n >= 1 && static_cast<std::size_t>(n) <= expected.size() ? expected[n - 1] : "";
+    std::string got;
+    try {
+      got = kavelin::ReadNthLine(n, "/kavelin.ini", fs);
+    } catch (const kavelin::SettingsError&) {
+      // Only a line that cannot be a path is refused: one with a NUL, or
+      // broken UTF-8 in a file that says it is UTF-8.
+      const bool marked = content.rfind("\xEF\xBB\xBF", 0) == 0;
+      if (want.find('\0') == std::string::npos && !marked) std::abort();
+      continue;
+    }
     if (got != want) std::abort();
   }
   return 0;
