@@ -108,22 +108,23 @@ Code File::Close() {
   return CloseHandle(handle) ? 0 : LastError();
 }
 
-Code OpenSource(const std::string& path, File* file) {
+// Opens an existing file for reading.
+Code OpenForReading(const std::string& path, DWORD share, DWORD flags, File* file) {
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
-  // Writers are refused while the copy reads. Backup semantics open a
-  // folder too, so that a look can say what it is.
-  return Adopted(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+  return Adopted(CreateFileW(wide->c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr),
                  file);
 }
 
+// Writers are refused while the copy reads. Backup semantics open a folder
+// too, so that a look can say what it is.
+Code OpenSource(const std::string& path, File* file) {
+  return OpenForReading(path, FILE_SHARE_READ, FILE_FLAG_BACKUP_SEMANTICS, file);
+}
+
 Code OpenTarget(const std::string& path, File* file) {
-  std::optional<std::wstring> wide = Wide(path);
-  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
-  return Adopted(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
-                 file);
+  return OpenForReading(path, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT, file);
 }
 
 bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }

@@ -6,24 +6,36 @@ namespace kavelin::log_calls {
 Outcome Open(const std::string& path, std::intptr_t* file) {
   std::optional<std::wstring> wide = SystemPath(path);
   if (!wide) return NotText();
-  // Append access only: the system puts each write at the end, also with
-  // other starts writing the same file.
-  Handle opened(CreateFileW(wide->c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle opened(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!opened.IsValid()) return Failure();
   if (GetFileType(opened.Get()) != FILE_TYPE_DISK) return Outcome::Failed("sie ist keine gewöhnliche Datei");
   *file = reinterpret_cast<std::intptr_t>(opened.Release());
   return Outcome::Ok();
 }
 
+// Append access alone does not keep the writes of two starts apart under
+// Wine (each writes at the end it last saw): every start takes a lock on one
+// byte far beyond any log's end, then writes at the end it finds.
 Outcome Append(std::intptr_t file, const char* bytes, std::size_t size) {
-  for (std::size_t done = 0; done < size;) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file);
+  OVERLAPPED region{};
+  region.OffsetHigh = 0x7FFFFFFF;
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region)) return Failure();
+  Outcome result = Outcome::Ok();
+  LARGE_INTEGER end{};
+  if (!GetFileSizeEx(handle, &end)) result = Failure();
+  for (std::size_t done = 0; result && done < size;) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(end.QuadPart + done);
+    at.OffsetHigh = static_cast<DWORD>((end.QuadPart + done) >> 32);
     DWORD put = 0;
     DWORD chunk = size - done > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size - done);
-    if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes + done, chunk, &put, nullptr)) return Failure();
+    if (!WriteFile(handle, bytes + done, chunk, &put, &at)) result = Failure();
     done += put;
   }
-  return Outcome::Ok();
+  UnlockFileEx(handle, 0, 1, 0, &region);
+  return result;
 }
 
 void Close(std::intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }

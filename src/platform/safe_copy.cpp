@@ -59,6 +59,15 @@ std::string TemporaryPath(const std::string& folder) {
   return folder + kTemporaryPrefix + hex + kTemporarySuffix;
 }
 
+// A new temporary file of a name of its own in `folder`.
+Code CreateUniqueTemporary(const std::string& folder, File* file, std::string* path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *path = TemporaryPath(folder);
+    if (Code code = CreateTemporary(*path, file); code != AlreadyExists()) return code;
+  }
+  return AlreadyExists();
+}
+
 // The temporary files of the copies in progress, for a program that is
 // ended meanwhile. A copy puts its file in place only while it holds the
 // registry's lock, so that an abandon is never half done.
@@ -92,18 +101,12 @@ class Temporary {
     InProgress::Files().Drop(lock, path_);
   }
   Code Create(const std::string& folder) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string path = TemporaryPath(folder);
-      auto lock = InProgress::Files().Lock();
-      Code code = CreateTemporary(path, &file_);
-      if (code == 0) {
-        path_ = std::move(path);
-        InProgress::Files().Add(lock, path_, &file_);
-        return 0;
-      }
-      if (code != AlreadyExists()) return code;
-    }
-    return AlreadyExists();
+    auto lock = InProgress::Files().Lock();
+    std::string path;
+    if (Code code = CreateUniqueTemporary(folder, &file_, &path)) return code;
+    path_ = std::move(path);
+    InProgress::Files().Add(lock, path_, &file_);
+    return 0;
   }
   File& file() { return file_; }
   const std::string& path() const { return path_; }
@@ -212,11 +215,7 @@ Outcome KeepBackup(const std::string& target, const std::string& folder, const F
     return code == 0 ? Outcome::Ok() : SystemFailure(code);
   }
   File copy;
-  Code code = AlreadyExists();
-  for (int attempt = 0; attempt < 100 && code == AlreadyExists(); ++attempt) {
-    name = TemporaryPath(folder);
-    code = CreateTemporary(name, &copy);
-  }
+  Code code = CreateUniqueTemporary(folder, &copy, &name);
   if (code) return SystemFailure(code);
   InProgress::Files().Add(inProgress, name, &copy);
   File original;

@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "platform/abort_signals.h"

@@ -83,7 +83,9 @@ if [[ $program != *.exe ]]; then
   plot_files=$(ls "$demo/plot" | wc -l)
   QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/term.log" </dev/null >"$work/out" 2>"$work/err" &
   pid=$!
-  for _ in $(seq 1 100); do grep -q 'Dateien' "$work/out" && break; sleep 0.1; done
+  question='Es gibt mehr als 100 temporäre Plotdateien'
+  for _ in $(seq 1 100); do grep -q "$question" "$work/out" && break; sleep 0.1; done
+  grep -q "$question" "$work/out" || { kill -KILL "$pid"; fail "the run never asked: $(cat "$work/out")"; }
   kill -TERM "$pid"
   status=0; wait "$pid" || status=$?
   [ "$status" -eq 1 ] || fail "SIGTERM during the run ended with $status"

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <random>
 #include <thread>
 
 #include "platform/file_system.h"
@@ -32,6 +34,50 @@ TEST(ConcurrentCopies, AStartNeverTakesAnotherStartsFileBetweenItsFlushAndItsRen
   EXPECT_EQ(other.Wait(), 0) << "the other start's copy failed";
   EXPECT_EQ(tree.Read("local/a.pro"), std::string(1 << 20, 'a'));
   EXPECT_EQ(tree.Listing("local"), "a.pro b.pro");
+}
+
+}  // namespace
+}  // namespace kavelin
+
+namespace kavelin {
+namespace {
+
+// A start ended by SIGTERM (a shutdown) in the middle of its copy leaves no
+// temporary file, unlike a kill: the target is old or new, and its backup
+// the older generation or, once the new file is in place, the replaced one.
+TEST(TerminatedCopies, LeaveNoTemporaryFileAndTheBackupAsItWas) {
+  testing::TempTree tree;
+  const std::string fresh(48u << 20, 'n'), old = "alt\n", older = "älter\n";
+  tree.Write("server/config.pro", fresh, "2026-12-01 10:00:00");
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<int> delayUs(0, 120000);
+  int cut = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    for (const char* name : {"local/config.pro", "local/config.pro.bak"}) {
+      std::filesystem::remove(testing::FsPath(tree.Path(name)));
+    }
+    tree.Write("local/config.pro", old, "2025-05-05 05:05:05");
+    tree.Write("local/config.pro.bak", older, "2024-04-04 04:04:04");
+    int status = 0;
+    {
+      testing::ChildProcess copy(KAVELIN_COPY_HELPER,
+                                 {tree.Path("server/config.pro"), tree.Path("local/config.pro"), "--backup"});
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+      copy.Terminate();
+      status = copy.Wait();
+    }
+    ASSERT_EQ(tree.Listing("local"), "config.pro config.pro.bak") << "trial " << trial;
+    const std::string content = tree.Read("local/config.pro"), kept = tree.Read("local/config.pro.bak");
+    if (content == old) {
+      EXPECT_TRUE(kept == older || kept == old) << "trial " << trial;
+      if (status == 1) ++cut;
+    } else {
+      ASSERT_TRUE(content == fresh) << "trial " << trial << ": a partial file";
+      EXPECT_EQ(kept, old) << "trial " << trial;
+    }
+  }
+  std::cout << "terminated copies: 40, " << cut << " cut in the middle\n";
+  EXPECT_GT(cut, 0);
 }
 
 }  // namespace

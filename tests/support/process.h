@@ -19,6 +19,9 @@ class ChildProcess {
 
   // Ends it at once, as a crash or a power cut would.
   void Kill();
+  // Asks it to end, as a shutdown does: SIGTERM. Windows has no such
+  // request for a program without a window: there it is Kill.
+  void Terminate();
   // Its exit code once it has ended.
   int Wait();
 

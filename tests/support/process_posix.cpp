@@ -40,6 +40,8 @@ ChildProcess::~ChildProcess() {
 
 void ChildProcess::Kill() { kill(static_cast<pid_t>(id_), SIGKILL); }
 
+void ChildProcess::Terminate() { kill(static_cast<pid_t>(id_), SIGTERM); }
+
 int ChildProcess::Wait() {
   int status = 0;
   waitpid(static_cast<pid_t>(id_), &status, 0);

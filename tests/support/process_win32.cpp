@@ -59,6 +59,8 @@ ChildProcess::~ChildProcess() {
 
 void ChildProcess::Kill() { TerminateProcess(reinterpret_cast<HANDLE>(id_), 137); }
 
+void ChildProcess::Terminate() { Kill(); }
+
 int ChildProcess::Wait() {
   HANDLE process = reinterpret_cast<HANDLE>(id_);
   WaitForSingleObject(process, INFINITE);
