@@ -18,6 +18,9 @@ class Transcript {
   // Hands the lines so far to their readers: before a box waits for the
   // user, and at the end.
   virtual void Flush() = 0;
+  // Ends the transcript with `lastLine` and hands everything on; lines that
+  // come later are dropped (a run left to itself goes on a little while).
+  virtual void Close(const std::string& lastLine) = 0;
 };
 
 // A transcript written to streams, one line each (the streams' own line
@@ -29,18 +32,27 @@ class StreamTranscript : public Transcript {
   explicit StreamTranscript(std::vector<std::ostream*> streams = {}) : streams_(std::move(streams)) {}
   void Add(std::ostream* stream) { streams_.push_back(stream); }
 
-  // The run writes from its thread, the window when it is closed early.
+  // The run writes from its thread, the window or a signal when the run is
+  // ended early.
   void Line(const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
     for (std::ostream* stream : streams_) *stream << text << '\n' << std::flush;
   }
   void Flush() override {
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::ostream* stream : streams_) stream->flush();
   }
+  void Close(const std::string& lastLine) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    for (std::ostream* stream : streams_) *stream << lastLine << '\n' << std::flush;
+  }
 
  private:
   std::mutex mutex_;
+  bool closed_ = false;
   std::vector<std::ostream*> streams_;
 };
 

@@ -1,7 +1,6 @@
 #include "windows/form1.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
 
 #include "ui_form1.h"
@@ -17,64 +16,51 @@ constexpr float kProgressStep = 53;
 
 }  // namespace
 
-Form1::Form1(const Form1Setup& setup, QWidget* parent)
-    : QWidget(parent),
+Form1::Form1(StartedRun& run, kavelin::MessageBoxes* boxes, QWidget* parent)
+    : RunWindowWidget(parent),
       ui_(std::make_unique<Ui::Form1>()),
-      ownBoxes_(setup.boxes ? nullptr : std::make_unique<QtMessageBoxes>(this)),
-      fs_(setup.fs),
-      boxes_(setup.boxes ? *setup.boxes : *ownBoxes_),
-      applicationDirectory_(setup.applicationDirectory),
-      fallbacks_(setup.fallbacks),
-      transcript_(setup.transcript),
-      run_(setup.run) {
+      ownBoxes_(boxes ? nullptr : std::make_unique<QtMessageBoxes>(this)),
+      boxes_(boxes ? *boxes : *ownBoxes_),
+      run_(run),
+      timer1_(new QTimer(this)),
+      timer2_(new QTimer(this)),
+      file1_(new QStringListModel(this)) {
   ui_->setupUi(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer2_->setObjectName(QStringLiteral("Timer2"));
+  file1_->setObjectName(QStringLiteral("File1"));
   setWindowIcon(ProgramIcon());
   ui_->Image1->setPixmap(Picture("main"));
   label5Width_ = static_cast<float>(ui_->Label5->width() * kTwipsPerPixel);
   connect(ui_->Label8, &ClickLabel::clicked, this, &Form1::Label8_Click);
   connect(ui_->Label7, &ClickLabel::clicked, this, &Form1::Label7_Click);
   connect(ui_->Label6, &ClickLabel::clicked, this, &Form1::Label6_Click);
-  connect(&timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
-  connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
+  connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
+  connect(timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
 }
 
-Form1::~Form1() {
-  // A run left to itself ends before the window that it reports to goes;
-  // what it still posts or asks is answered meanwhile.
-  if (!run_) return;
-  while (!run_->Done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  run_->Status();
-}
+// What the run still posts is dropped; a box it still asks counts as
+// unanswered.
+Form1::~Form1() { run_.Detach(); }
 
 kavelin::RunStatus Form1::Load() {
-  if (!run_) {
-    ownRun_ = std::make_unique<StartedRun>(fs_, applicationDirectory_, fallbacks_, transcript_);
-    run_ = ownRun_.get();
-  }
-  // The run's own first steps show the window.
   QEventLoop loop;
   runLoop_ = &loop;
-  run_->Attach(*this, this, boxes_, [this] {
+  run_.Attach(*this, [this] {
     if (runLoop_) runLoop_->quit();
   });
   loop.exec();
   runLoop_ = nullptr;
-  if (run_->Abandoned()) return kavelin::RunStatus::kDoneWithTrouble;
-  return run_->Status();
+  if (run_.Abandoned()) return kavelin::RunStatus::kDoneWithTrouble;
+  return run_.Status();
 }
-
-bool Form1::RunAbandoned() const { return run_ && run_->Abandoned(); }
 
 void Form1::SetProgressWidth(float twips) {
   label5Width_ = twips;
   ui_->Label5->resize(TwipsToPixels(twips), ui_->Label5->height());
 }
 
-void Form1::ShowModeless() {
-  show();
-  // Let the window reach the screen before the run goes on; clicks wait.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void Form1::ShowModeless() { show(); }
 
 void Form1::AddLogLine(const std::string& text) { ui_->List1->addItem(QString::fromStdString(text)); }
 
@@ -107,7 +93,7 @@ void Form1::ShowListing(const std::vector<std::string>& names) {
   QStringList items;
   items.reserve(static_cast<qsizetype>(names.size()));
   for (const std::string& name : names) items.append(QString::fromStdString(name));
-  file1_.setStringList(items);
+  file1_->setStringList(items);
 }
 
 void Form1::SetStatus(const std::string& text) { ui_->Label4->setText(QString::fromStdString(text)); }
@@ -115,8 +101,8 @@ void Form1::SetStatus(const std::string& text) { ui_->Label4->setText(QString::f
 void Form1::StartTimers(int closeIntervalMs, int progressIntervalMs) {
   // STOP pressed while the run was still working keeps the window open too.
   if (stopped_) return;
-  timer1_.start(closeIntervalMs);
-  timer2_.start(progressIntervalMs);
+  timer1_->start(closeIntervalMs);
+  timer2_->start(progressIntervalMs);
 }
 
 void Form1::Label8_Click() {
@@ -128,8 +114,8 @@ void Form1::Label8_Click() {
 
 void Form1::Label7_Click() {
   stopped_ = true;
-  timer1_.stop();
-  timer2_.stop();
+  timer1_->stop();
+  timer2_->stop();
 }
 
 void Form1::Label6_Click() { close(); }
@@ -139,23 +125,18 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::Timer2_Timer() {
-  if (label5Width_ > kProgressLimit) timer2_.stop();
+  if (label5Width_ > kProgressLimit) timer2_->stop();
   SetProgressWidth(label5Width_ + kProgressStep);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
   // A closed window does no more work; only the info window may live on.
-  timer1_.stop();
-  timer2_.stop();
-  if (runLoop_ && run_ && !run_->Done()) {
+  timer1_->stop();
+  timer2_->stop();
+  if (runLoop_ && !run_.Done()) {
     // Closed while the run waits (on a share that does not answer): the
-    // program ends now. A copy in progress never reaches its target; its
-    // temporary file is cleared away by the next start.
-    run_->Abandon();
-    if (transcript_) {
-      transcript_->Line("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
-      transcript_->Flush();
-    }
+    // program ends now. A copy in progress never reaches its target.
+    run_.Abandon();
     runLoop_->quit();
   }
   QWidget::closeEvent(event);

@@ -9,7 +9,8 @@ class frmAbout;
 }
 
 // The info window: what the program does, the layout of kavelin.ini, and
-// links to the home page and the e-mail address.
+// links to the home page and the e-mail address. Its controls carry their
+// object names.
 class frmAbout : public QWidget {
   Q_OBJECT
 
@@ -21,8 +22,6 @@ class frmAbout : public QWidget {
   // WindowStyle is the show command (1, shown normally) and Operation the
   // verb; the desktop opens targets only one way, so "open" is the only verb.
   static bool ShellExec(const std::string& Path, int WindowStyle, const std::string& Operation);
-
-  Ui::frmAbout& Controls() { return *ui_; }
 
  public slots:
   void Label10_Click();  // home page

@@ -62,8 +62,7 @@ int main(int argc, char* argv[]) {
   // no temporary file left, the target and its backup as they were.
   kavelin::WatchAbortSignals([&transcript](const std::string& signal) {
     kavelin::AbandonCopiesInProgress();
-    transcript.Line("Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.");
-    transcript.Flush();
+    transcript.Close("Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.");
     std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
   });
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
@@ -72,13 +71,13 @@ int main(int argc, char* argv[]) {
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript);
   QApplication app(argc, argv);
   PreferUnshapedText();
-  Form1 form(Form1Setup{*fs, nullptr, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(),
-                        &transcript, &run});
+  Form1 form(run);
   const kavelin::RunStatus status = form.Load();
   if (form.RunAbandoned()) {
-    // The run may wait on the share for minutes yet: the program ends now.
-    std::cout.flush();
-    if (logFile) logFile->flush();
+    // The run may wait on the share for minutes yet, and there is nothing
+    // more to show: the program ends now, without a temporary file left. The
+    // transcript was closed with the reason.
+    kavelin::AbandonCopiesInProgress();
     std::_Exit(static_cast<int>(status));
   }
   app.exec();

@@ -1,93 +1,129 @@
 #include "windows/run_bridge.h"
 
 #include <QMetaObject>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
-void QueuedRunWindow::Attach(kavelin::RunWindow& window, QObject* receiver, kavelin::MessageBoxes& boxes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  window_ = &window;
-  receiver_ = receiver;
-  boxes_ = &boxes;
-  for (Call& call : waiting_) Send(std::move(call));
-  waiting_.clear();
-  attached_.notify_all();
-}
+struct RunBridge::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool closed = false;
+  // Attached and not yet closed: the window is alive, since it closes the
+  // bridge before it goes, and only under this lock.
+  RunWindowWidget* window = nullptr;
+  std::function<void()> finished;
+  bool finishPending = false;  // Finish came before the window
+  std::vector<Call> waiting;   // calls made before the window was attached
 
-QObject* QueuedRunWindow::WaitForWindow(kavelin::MessageBoxes** boxes) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  attached_.wait(lock, [&] { return window_ != nullptr; });
-  *boxes = boxes_;
-  return receiver_.data();
-}
-
-void QueuedRunWindow::PostToWindowThread(std::function<void()> call) {
-  Post([call = std::move(call)](kavelin::RunWindow&) { call(); });
-}
-
-void QueuedRunWindow::Post(Call call) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!window_) {
-    waiting_.push_back(std::move(call));
-    return;
+  // With the lock held, attached and not closed. Qt drops the call should the
+  // window go before its turn.
+  void Send(Call call) {
+    RunWindowWidget* target = window;
+    QMetaObject::invokeMethod(
+        target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
   }
-  Send(std::move(call));
+  void SendFinished() { QMetaObject::invokeMethod(window, finished, Qt::QueuedConnection); }
+};
+
+RunBridge::RunBridge() : state_(std::make_shared<State>()) {}
+
+RunBridge::~RunBridge() { Close(); }
+
+void RunBridge::Attach(RunWindowWidget& window, std::function<void()> finished) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->closed || state_->window) return;
+  state_->window = &window;
+  state_->finished = std::move(finished);
+  for (Call& call : state_->waiting) state_->Send(std::move(call));
+  state_->waiting.clear();
+  if (state_->finishPending) state_->SendFinished();
+  state_->changed.notify_all();
 }
 
-// A posted call may run after the run and this adapter have gone: it holds
-// only the window, and Qt drops it should the window have gone too.
-void QueuedRunWindow::Send(Call call) {
-  if (!receiver_) return;
-  QMetaObject::invokeMethod(
-      receiver_.data(), [window = window_, call = std::move(call)] { call(*window); }, Qt::QueuedConnection);
+void RunBridge::Close() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->closed = true;
+  state_->window = nullptr;
+  state_->finished = nullptr;
+  state_->waiting.clear();
+  state_->changed.notify_all();
 }
 
-void QueuedRunWindow::SetProgressWidth(float twips) {
+void RunBridge::Finish() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->closed) return;
+  if (state_->window) {
+    state_->SendFinished();
+  } else {
+    state_->finishPending = true;
+  }
+}
+
+void RunBridge::Post(Call call) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->closed) return;
+  if (state_->window) {
+    state_->Send(std::move(call));
+  } else {
+    state_->waiting.push_back(std::move(call));
+  }
+}
+
+int RunBridge::MsgBox(const std::string& prompt, int style) {
+  const int unanswered = style == kavelin::kStyleYesNo ? kavelin::kAnswerNo : kavelin::kAnswerOk;
+  std::shared_ptr<State> state = state_;
+  auto answer = std::make_shared<std::optional<int>>();  // guarded by the state's lock
+  std::unique_lock<std::mutex> lock(state->mutex);
+  // A box is asked in front of the window.
+  state->changed.wait(lock, [&] { return state->closed || state->window; });
+  if (state->closed) return unanswered;
+  // Everything posted before the box reaches the window first: the log shows
+  // what led to the question.
+  state->Send([state, answer, prompt, style](RunWindowWidget& window) {
+    {
+      std::lock_guard<std::mutex> closedCheck(state->mutex);
+      if (state->closed) return;
+    }
+    const int given = window.Boxes().MsgBox(prompt, style);
+    std::lock_guard<std::mutex> answered(state->mutex);
+    *answer = given;
+    state->changed.notify_all();
+  });
+  state->changed.wait(lock, [&] { return state->closed || answer->has_value(); });
+  return answer->has_value() ? **answer : unanswered;
+}
+
+void RunBridge::SetProgressWidth(float twips) {
   Post([twips](kavelin::RunWindow& window) { window.SetProgressWidth(twips); });
 }
 
-void QueuedRunWindow::ShowModeless() {
+void RunBridge::ShowModeless() {
   Post([](kavelin::RunWindow& window) { window.ShowModeless(); });
 }
 
-void QueuedRunWindow::AddLogLine(const std::string& text) {
+void RunBridge::AddLogLine(const std::string& text) {
   Post([text](kavelin::RunWindow& window) { window.AddLogLine(text); });
 }
 
-void QueuedRunWindow::ListDown() {
+void RunBridge::ListDown() {
   Post([](kavelin::RunWindow& window) { window.ListDown(); });
 }
 
-void QueuedRunWindow::ShowStamps(const std::string& server, const std::string& local) {
+void RunBridge::ShowStamps(const std::string& server, const std::string& local) {
   Post([server, local](kavelin::RunWindow& window) { window.ShowStamps(server, local); });
 }
 
-void QueuedRunWindow::ShowListing(const std::vector<std::string>& names) {
+void RunBridge::ShowListing(const std::vector<std::string>& names) {
   Post([names](kavelin::RunWindow& window) { window.ShowListing(names); });
 }
 
-void QueuedRunWindow::SetStatus(const std::string& text) {
+void RunBridge::SetStatus(const std::string& text) {
   Post([text](kavelin::RunWindow& window) { window.SetStatus(text); });
 }
 
-void QueuedRunWindow::StartTimers(int closeIntervalMs, int progressIntervalMs) {
+void RunBridge::StartTimers(int closeIntervalMs, int progressIntervalMs) {
   Post([closeIntervalMs, progressIntervalMs](kavelin::RunWindow& window) {
     window.StartTimers(closeIntervalMs, progressIntervalMs);
   });
-}
-
-int BlockingMessageBoxes::MsgBox(const std::string& prompt, int style) {
-  const int unanswered = style == kavelin::kStyleYesNo ? kavelin::kAnswerNo : kavelin::kAnswerOk;
-  int answer = unanswered;
-  // A box waits for the window: it is asked in front of it.
-  kavelin::MessageBoxes* boxes = nullptr;
-  QObject* receiver = window_.WaitForWindow(&boxes);
-  if (abandoned_ || !receiver) return answer;
-  // Everything posted before the box reaches the window first: the log shows
-  // what led to the question.
-  QMetaObject::invokeMethod(
-      receiver,
-      [&] {
-        if (!abandoned_) answer = boxes->MsgBox(prompt, style);
-      },
-      Qt::BlockingQueuedConnection);
-  return answer;
 }

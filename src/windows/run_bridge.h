@@ -1,34 +1,47 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run/message_boxes.h"
 #include "run/run_window.h"
 
+// A window the run reports to: a widget that does what the run asks of it
+// on the widget's own thread, and shows the run's message boxes there.
+class RunWindowWidget : public QWidget, public kavelin::RunWindow {
+ public:
+  using QWidget::QWidget;
+  virtual kavelin::MessageBoxes& Boxes() = 0;
+};
+
 // The update run works beside the window, on a thread of its own: what it
 // does to the window reaches the window's thread in order, as it happens.
 // The run may start before the window exists: its calls wait, in order,
-// until the window is attached.
-class QueuedRunWindow : public kavelin::RunWindow {
+// until the window is attached. A box waits for its answer; once the bridge
+// is closed, every wait ends at once and a box counts as unanswered (a
+// question as Nein).
+class RunBridge : public kavelin::RunWindow, public kavelin::MessageBoxes {
  public:
-  QueuedRunWindow() = default;
+  RunBridge();
+  // Closes the bridge; calls still on their way to the window are dropped.
+  ~RunBridge() override;
+  RunBridge(const RunBridge&) = delete;
+  RunBridge& operator=(const RunBridge&) = delete;
 
-  // `window` is also the receiver whose thread every call runs on; `boxes`
-  // shows the run's message boxes there. Calls made so far go to it now.
-  void Attach(kavelin::RunWindow& window, QObject* receiver, kavelin::MessageBoxes& boxes);
-  // Waits until a window is attached; then its receiver (null once it has
-  // gone) and its message boxes.
-  QObject* WaitForWindow(kavelin::MessageBoxes** boxes);
-  // `call` runs on the window's thread after every call posted before it.
-  void PostToWindowThread(std::function<void()> call);
+  // Hands the run its window, once; calls made so far go to it now.
+  // `finished` runs on the window's thread after everything the run did, once
+  // the run has called Finish. The window calls Close before it goes.
+  void Attach(RunWindowWidget& window, std::function<void()> finished);
+  // Nothing more reaches a window; whoever waits for one or for an answer
+  // goes on at once. Safe on any thread, more than once.
+  void Close();
+  // Called by the run at its end.
+  void Finish();
 
+  // kavelin::RunWindow
   void SetProgressWidth(float twips) override;
   void ShowModeless() override;
   void AddLogLine(const std::string& text) override;
@@ -38,29 +51,15 @@ class QueuedRunWindow : public kavelin::RunWindow {
   void SetStatus(const std::string& text) override;
   void StartTimers(int closeIntervalMs, int progressIntervalMs) override;
 
- private:
-  using Call = std::function<void(kavelin::RunWindow&)>;
-  void Post(Call call);
-  void Send(Call call);  // with the lock held, once attached
-
-  std::mutex mutex_;
-  std::condition_variable attached_;
-  std::vector<Call> waiting_;  // made before the window was attached
-  kavelin::RunWindow* window_ = nullptr;
-  QPointer<QObject> receiver_;
-  kavelin::MessageBoxes* boxes_ = nullptr;
-};
-
-// The run's message boxes, shown modally on the window's thread while the
-// run waits for the answer. Once the window has been closed during the run,
-// no box is shown any more: a question is answered Nein.
-class BlockingMessageBoxes : public kavelin::MessageBoxes {
- public:
-  BlockingMessageBoxes(QueuedRunWindow& window, const std::atomic<bool>& abandoned)
-      : window_(window), abandoned_(abandoned) {}
+  // kavelin::MessageBoxes: waits for a window, then for the answer.
   int MsgBox(const std::string& prompt, int style) override;
 
  private:
-  QueuedRunWindow& window_;
-  const std::atomic<bool>& abandoned_;
+  using Call = std::function<void(RunWindowWidget&)>;
+  struct State;
+  void Post(Call call);
+
+  // Shared with the calls on their way: a box's answer may come back after
+  // the bridge has gone.
+  std::shared_ptr<State> state_;
 };

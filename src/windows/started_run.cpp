@@ -4,30 +4,29 @@
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
                        kavelin::FallbackDirectories fallbacks, kavelin::Transcript* transcript)
-    : boxes_(window_, abandoned_),
-      context_{fs, window_, boxes_, std::move(applicationDirectory), std::move(fallbacks), transcript} {
+    : context_{fs, bridge_, bridge_, std::move(applicationDirectory), std::move(fallbacks), transcript} {
   thread_ = std::thread([this] {
     status_ = kavelin::RunUpdate(context_);
     done_ = true;
-    window_.PostToWindowThread([this] {
-      if (finished_) finished_();
-    });
+    bridge_.Finish();
   });
 }
 
 StartedRun::~StartedRun() {
-  if (!thread_.joinable()) return;
-  if (abandoned_ && !done_) {
-    thread_.detach();
-  } else {
-    thread_.join();
-  }
+  bridge_.Close();
+  if (thread_.joinable()) thread_.join();
 }
 
-void StartedRun::Attach(kavelin::RunWindow& window, QObject* receiver, kavelin::MessageBoxes& boxes,
-                        std::function<void()> finished) {
-  finished_ = std::move(finished);
-  window_.Attach(window, receiver, boxes);
+void StartedRun::Attach(RunWindowWidget& window, std::function<void()> finished) {
+  bridge_.Attach(window, std::move(finished));
+}
+
+void StartedRun::Abandon() {
+  if (abandoned_.exchange(true)) return;
+  if (context_.transcript) {
+    context_.transcript->Close("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
+  }
+  bridge_.Close();
 }
 
 kavelin::RunStatus StartedRun::Status() {

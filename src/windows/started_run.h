@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -18,31 +17,32 @@ class StartedRun {
  public:
   StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory, kavelin::FallbackDirectories fallbacks,
              kavelin::Transcript* transcript);
-  // Waits for the run's end: only a run left to itself (Abandon) may
-  // outlive its owner, and the program then ends at once.
+  // Lets go of the window, so that a run waiting for one or for an answer
+  // goes on at once, and waits for the run's end.
   ~StartedRun();
   StartedRun(const StartedRun&) = delete;
   StartedRun& operator=(const StartedRun&) = delete;
 
   // Hands the run its window, once. `finished` runs on the window's thread
-  // after everything the run did to the window.
-  void Attach(kavelin::RunWindow& window, QObject* receiver, kavelin::MessageBoxes& boxes,
-              std::function<void()> finished);
+  // after everything the run did to the window; it is dropped with the window.
+  void Attach(RunWindowWidget& window, std::function<void()> finished);
+  // The window goes: nothing more reaches it, a box still to come counts as
+  // unanswered.
+  void Detach() { bridge_.Close(); }
+  // The window was closed during the run: the transcript ends with a line
+  // that says so, and the run goes on without a window and without asking.
+  void Abandon();
 
   bool Done() const { return done_; }
-  // The run's status, once it is done.
-  kavelin::RunStatus Status();
-  // The window was closed during the run: no more boxes, and nobody waits.
-  void Abandon() { abandoned_ = true; }
   bool Abandoned() const { return abandoned_; }
+  // Waits for the run's end; its status.
+  kavelin::RunStatus Status();
 
  private:
-  QueuedRunWindow window_;
-  std::atomic<bool> abandoned_{false};
-  BlockingMessageBoxes boxes_;
+  RunBridge bridge_;
   kavelin::RunContext context_;
-  std::function<void()> finished_;  // set and called on the window's thread
-  kavelin::RunStatus status_ = kavelin::RunStatus::kDoneWithTrouble;
+  std::atomic<bool> abandoned_{false};
   std::atomic<bool> done_{false};
+  kavelin::RunStatus status_ = kavelin::RunStatus::kDoneWithTrouble;  // written by the run, read after join
   std::thread thread_;
 };

@@ -79,41 +79,41 @@ bool FaultFileSystem::Intercept(FileOp op, const std::string& path) {
 }
 
 Outcome FaultFileSystem::Inspect(const std::string& path, PathFacts* facts) {
-  return Intercept(FileOp::Inspect, path) ? Injected() : real_.Inspect(path, facts);
+  return Intercept(FileOp::Inspect, path) ? Injected() : next_.Inspect(path, facts);
 }
 
 Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                                   bool keepBackup) {
   if (Intercept(FileOp::CopyFrom, existing)) return Injected().AtSource();
-  return Intercept(FileOp::Copy, target) ? Injected() : real_.CopyFile(existing, target, failIfExists, keepBackup);
+  return Intercept(FileOp::Copy, target) ? Injected() : next_.CopyFile(existing, target, failIfExists, keepBackup);
 }
 
 Outcome FaultFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
-  return Intercept(FileOp::LastWriteTime, path) ? Injected() : real_.ReadLastWriteTime(path, written, size);
+  return Intercept(FileOp::LastWriteTime, path) ? Injected() : next_.ReadLastWriteTime(path, written, size);
 }
 
 Outcome FaultFileSystem::MakeDirectory(const std::string& path) {
-  return Intercept(FileOp::MakeDirectory, path) ? Injected() : real_.MakeDirectory(path);
+  return Intercept(FileOp::MakeDirectory, path) ? Injected() : next_.MakeDirectory(path);
 }
 
 Outcome FaultFileSystem::DeleteFile(const std::string& path) {
-  return Intercept(FileOp::Delete, path) ? Injected() : real_.DeleteFile(path);
+  return Intercept(FileOp::Delete, path) ? Injected() : next_.DeleteFile(path);
 }
 
 Outcome FaultFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
-  return Intercept(FileOp::List, dir) ? Injected() : real_.ListPlainFiles(dir, names);
+  return Intercept(FileOp::List, dir) ? Injected() : next_.ListPlainFiles(dir, names);
 }
 
 Outcome FaultFileSystem::OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) {
   if (Intercept(FileOp::OpenForInput, path)) return Injected();
   std::unique_ptr<InputFile> real;
-  Outcome opened = real_.OpenForInput(path, &real);
+  Outcome opened = next_.OpenForInput(path, &real);
   if (opened) *file = std::make_unique<FaultInputFile>(std::move(real), *this, path);
   return opened;
 }
 
 Outcome FaultFileSystem::CreateEmptyFile(const std::string& path) {
-  return Intercept(FileOp::CreateEmpty, path) ? Injected() : real_.CreateEmptyFile(path);
+  return Intercept(FileOp::CreateEmpty, path) ? Injected() : next_.CreateEmptyFile(path);
 }
 
 }  // namespace kavelin::testing

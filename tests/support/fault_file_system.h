@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace kavelin::testing {
 
@@ -33,9 +33,9 @@ struct FileCall {
 
 // Passes every call to a real file system, records it, and makes chosen calls
 // fail with a reason of their own instead.
-class FaultFileSystem : public FileSystem {
+class FaultFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultFileSystem(FileSystem& real) : real_(real) {}
+  explicit FaultFileSystem(FileSystem& real) : ForwardingFileSystem(real) {}
 
   // Path parts are written with "/", which also matches "\\".
   // Every call of `op` whose path contains `pathPart` fails; with `nth` > 0
@@ -61,13 +61,8 @@ class FaultFileSystem : public FileSystem {
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
   Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
   Outcome CreateEmptyFile(const std::string& path) override;
-  // Passed on, unrecorded: they cannot fail, and the calls they change are
-  // recorded as they come.
-  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
-    return real_.SameFile(a, b, same);
-  }
-  void KeepOpen(const std::string& path) override { real_.KeepOpen(path); }
-  void CloseKept() override { real_.CloseKept(); }
+  // SameFile, KeepOpen and CloseKept are passed on unrecorded: they cannot
+  // fail, and the calls they change are recorded as they come.
 
   // Records the call and tells whether it is to fail.
   bool Intercept(FileOp op, const std::string& path);
@@ -80,7 +75,6 @@ class FaultFileSystem : public FileSystem {
     int seen = 0;
   };
 
-  FileSystem& real_;
   std::vector<Rule> rules_;
   std::vector<std::size_t> failingIndexes_;
   std::vector<FileCall> journal_;

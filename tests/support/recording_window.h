@@ -44,11 +44,20 @@ class RecordingWindow : public RunWindow {
 // at the last flush.
 class RecordingTranscript : public Transcript {
  public:
-  void Line(const std::string& text) override { lines.push_back(text); }
+  void Line(const std::string& text) override {
+    if (!closed) lines.push_back(text);
+  }
   void Flush() override { flushed = lines.size(); }
+  void Close(const std::string& lastLine) override {
+    if (closed) return;
+    Line(lastLine);
+    Flush();
+    closed = true;
+  }
 
   std::vector<std::string> lines;
   std::size_t flushed = 0;
+  bool closed = false;
 };
 
 // Message boxes answered from a script; every prompt is remembered.

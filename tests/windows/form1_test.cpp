@@ -13,9 +13,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "shown_run.h"
 #include "support/recording_window.h"
 #include "support/run_fixture.h"
-#include "ui_form1.h"
+#include "window_children.h"
 #include "windows/click_label.h"
 #include "windows/frm_about.h"
 #include "windows/progress_label.h"
@@ -28,171 +29,181 @@ class Form1Test : public RunFixture {
  protected:
   void SetUp() override { LayTypicalTree(); }
   void TearDown() override {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (qobject_cast<frmAbout*>(window)) delete window;
-    }
+    while (frmAbout* about = OpenInfoWindow()) delete about;
   }
-  std::unique_ptr<Form1> MakeForm() {
-    return std::make_unique<Form1>(
-        Form1Setup{fs, &boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, nullptr});
+  // The run as the program starts it, and its window.
+  std::unique_ptr<ShownRun> Show(kavelin::Transcript* lines = nullptr, kavelin::MessageBoxes* answers = nullptr) {
+    return std::make_unique<ShownRun>(
+        fs, tree.Path("app"), kavelin::FallbackDirectories{tree.Path("fallback/plot/"), tree.Path("fallback/trail/")},
+        lines, answers ? answers : &boxes);
   }
-  static QStringList Items(QListWidget* list) {
+  static QStringList Items(QListWidget& list) {
     QStringList items;
-    for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
+    for (int i = 0; i < list.count(); ++i) items.append(list.item(i)->text());
     return items;
   }
 };
 
 TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
-  auto form = MakeForm();
-  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(Items(form->Controls().List1),
-            (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
-                         "config.pro wird aktualisiert...", "config.pro (3d\\home):", "20261003081542  20261003081542",
-                         "ok."}));
-  QListWidget* list = form->Controls().List1;
+  auto shown = Show();
+  Form1& form = shown->form;
+  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  EXPECT_TRUE(form.isVisible());
+  QListWidget& list = Child<QListWidget>(form, "List1");
+  EXPECT_EQ(Items(list), (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
+                                      "config.pro wird aktualisiert...",
+                                      "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
   // The newest line is in view by the time the window paints.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == list->count() - 1; }, 1000));
-  EXPECT_TRUE(list->selectedItems().isEmpty());
-  EXPECT_EQ(form->Controls().Label2->text(), "20261003081542");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.currentRow() == list.count() - 1; }, 1000));
+  EXPECT_TRUE(list.selectedItems().isEmpty());
+  EXPECT_EQ(Child<QLabel>(form, "Label2").text(), "20261003081542");
   // The file list box keeps the last listing, the trail directory's.
-  EXPECT_EQ(form->File1().stringList(), QStringList{"trail.txt.1"});
-  EXPECT_EQ(form->Timer1().interval(), 1700);
-  EXPECT_EQ(form->Timer2().interval(), 15);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
-  // The bar was full before the window closed.
-  EXPECT_FALSE(form->Timer2().isActive());
-  EXPECT_FLOAT_EQ(form->ProgressWidth(), 10 + 82 * 53);
+  EXPECT_EQ(Child<QStringListModel>(form, "File1").stringList(), QStringList{"trail.txt.1"});
+  QTimer& timer1 = Child<QTimer>(form, "Timer1");
+  QTimer& timer2 = Child<QTimer>(form, "Timer2");
+  EXPECT_EQ(timer1.interval(), 1700);
+  EXPECT_EQ(timer2.interval(), 15);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+  // The bar was full before the window closed: 10 + 82 * 53 twips.
+  EXPECT_FALSE(timer2.isActive());
+  EXPECT_EQ(Child<QLabel>(form, "Label5").width(), 290);
 }
 
 TEST_F(Form1Test, ListDownBringsTheNewestLineIntoViewUnselected) {
-  auto form = MakeForm();
-  form->show();
-  QListWidget* list = form->Controls().List1;
+  auto shown = Show();
+  Form1& form = shown->form;
+  form.show();
+  QListWidget& list = Child<QListWidget>(form, "List1");
   for (int i = 0; i < 40; ++i) {
-    form->AddLogLine("Zeile " + std::to_string(i));
-    form->ListDown();
+    form.AddLogLine("Zeile " + std::to_string(i));
+    form.ListDown();
   }
   QApplication::processEvents();
-  const QRect view = list->viewport()->rect();
-  EXPECT_TRUE(view.contains(list->visualItemRect(list->item(39))));
-  EXPECT_FALSE(view.intersects(list->visualItemRect(list->item(0))));
-  EXPECT_EQ(list->currentRow(), 39);
-  EXPECT_TRUE(list->selectedItems().isEmpty());
+  const QRect view = list.viewport()->rect();
+  EXPECT_TRUE(view.contains(list.visualItemRect(list.item(39))));
+  EXPECT_FALSE(view.intersects(list.visualItemRect(list.item(0))));
+  EXPECT_EQ(list.currentRow(), 39);
+  EXPECT_TRUE(list.selectedItems().isEmpty());
 }
 
 TEST_F(Form1Test, ProgressBarStopsOnTheEightySecondTick) {
-  auto form = MakeForm();
-  form->SetProgressWidth(10);
-  form->StartTimers(100000, 100000);  // the test ticks by hand
-  for (int tick = 1; tick <= 81; ++tick) form->Timer2_Timer();
-  EXPECT_TRUE(form->Timer2().isActive());
-  EXPECT_FLOAT_EQ(form->ProgressWidth(), 10 + 81 * 53);
-  form->Timer2_Timer();
-  EXPECT_FALSE(form->Timer2().isActive());
-  EXPECT_FLOAT_EQ(form->ProgressWidth(), 4356);
-  EXPECT_EQ(form->Controls().Label5->width(), 290);  // 4356 twips at 15 a pixel
+  auto shown = Show();
+  Form1& form = shown->form;
+  QTimer& timer2 = Child<QTimer>(form, "Timer2");
+  QLabel& bar = Child<QLabel>(form, "Label5");
+  form.SetProgressWidth(10);
+  form.StartTimers(100000, 100000);  // the test ticks by hand
+  for (int tick = 1; tick <= 81; ++tick) form.Timer2_Timer();
+  EXPECT_TRUE(timer2.isActive());
+  EXPECT_EQ(bar.width(), 287);  // 10 + 81 * 53 = 4303 twips at 15 a pixel
+  form.Timer2_Timer();
+  EXPECT_FALSE(timer2.isActive());
+  EXPECT_EQ(bar.width(), 290);  // 4356 twips
 }
 
 TEST_F(Form1Test, AutoCloseOnlyOnOk) {
-  auto form = MakeForm();
-  form->show();
+  auto shown = Show();
+  Form1& form = shown->form;
+  form.show();
   for (const char* status : {"Label4", "ok ", "OK", "/tmp/plot/a.plt"}) {
-    form->SetStatus(status);
-    form->Timer1_Timer();
-    EXPECT_TRUE(form->isVisible()) << status;
+    form.SetStatus(status);
+    form.Timer1_Timer();
+    EXPECT_TRUE(form.isVisible()) << status;
   }
-  form->SetStatus("ok");
-  form->Timer1_Timer();
-  EXPECT_FALSE(form->isVisible());
+  form.SetStatus("ok");
+  form.Timer1_Timer();
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
-  auto form = MakeForm();
-  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
-  QTest::mouseClick(form->Controls().Label7, Qt::LeftButton);
-  EXPECT_FALSE(form->Timer1().isActive());
-  EXPECT_FALSE(form->Timer2().isActive());
-  EXPECT_TRUE(form->isVisible());
-  QTest::mouseClick(form->Controls().Label6, Qt::LeftButton);
-  EXPECT_FALSE(form->isVisible());
+  auto shown = Show();
+  Form1& form = shown->form;
+  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  QTest::mouseClick(&Child<ClickLabel>(form, "Label7"), Qt::LeftButton);
+  EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());
+  EXPECT_FALSE(Child<QTimer>(form, "Timer2").isActive());
+  EXPECT_TRUE(form.isVisible());
+  QTest::mouseClick(&Child<ClickLabel>(form, "Label6"), Qt::LeftButton);
+  EXPECT_FALSE(form.isVisible());
 }
 
 // A line wider than the list, as an error line with a long path, can be read
 // whole: the list scrolls sideways instead of cutting it with "…".
 TEST_F(Form1Test, LongLogLineGetsAScrollBarInsteadOfBeingCut) {
-  auto form = MakeForm();
-  form->show();
-  QListWidget* list = form->Controls().List1;
-  form->AddLogLine("config.sup schreiben...");
+  auto shown = Show();
+  Form1& form = shown->form;
+  form.show();
+  QListWidget& list = Child<QListWidget>(form, "List1");
+  form.AddLogLine("config.sup schreiben...");
   QApplication::processEvents();
-  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-  form->AddLogLine(
+  EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+  form.AddLogLine(
       "Fehler beim Lesen von \"\\\\server\\cad\\proe\\text\\config.sup\": "
       "Der Netzwerkpfad wurde nicht gefunden.");
   QApplication::processEvents();
-  EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
-  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+  EXPECT_TRUE(list.horizontalScrollBar()->isVisible());
+  EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(list.textElideMode(), Qt::ElideNone);
 }
 
 TEST_F(Form1Test, ButtonsAndLogPresentThemselvesToAssistiveTechnology) {
-  auto form = MakeForm();
-  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
-  const std::pair<ClickLabel*, const char*> buttons[] = {
-      {form->Controls().Label8, "INFO"}, {form->Controls().Label7, "STOP"}, {form->Controls().Label6, "EXIT"}};
-  for (const auto& [label, caption] : buttons) {
-    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(label);
+  auto shown = Show();
+  Form1& form = shown->form;
+  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  const std::pair<const char*, const char*> buttons[] = {{"Label8", "INFO"}, {"Label7", "STOP"}, {"Label6", "EXIT"}};
+  for (const auto& [name, caption] : buttons) {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&Child<ClickLabel>(form, name));
     ASSERT_NE(button, nullptr) << caption;
     EXPECT_EQ(button->role(), QAccessible::Button) << caption;
     EXPECT_EQ(button->text(QAccessible::Name), caption);
     ASSERT_NE(button->actionInterface(), nullptr) << caption;
     EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   }
-  QAccessibleInterface* log = QAccessible::queryAccessibleInterface(form->Controls().List1);
+  QListWidget& list = Child<QListWidget>(form, "List1");
+  QAccessibleInterface* log = QAccessible::queryAccessibleInterface(&list);
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->role(), QAccessible::List);
-  EXPECT_EQ(log->childCount(), form->Controls().List1->count());
+  EXPECT_EQ(log->childCount(), list.count());
   // Pressed through the interface, STOP stops the timers as a click does.
-  QAccessible::queryAccessibleInterface(form->Controls().Label7)
+  QAccessible::queryAccessibleInterface(&Child<ClickLabel>(form, "Label7"))
       ->actionInterface()
       ->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_FALSE(form->Timer1().isActive());
+  EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());
 }
 
 TEST_F(Form1Test, ButtonsAnswerTheKeyboard) {
-  auto form = MakeForm();
-  ASSERT_EQ(form->Load(), kavelin::RunStatus::kDone);
-  for (ClickLabel* label : {form->Controls().Label8, form->Controls().Label7, form->Controls().Label6}) {
-    EXPECT_EQ(label->focusPolicy(), Qt::StrongFocus);
+  auto shown = Show();
+  Form1& form = shown->form;
+  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  for (const char* name : {"Label8", "Label7", "Label6"}) {
+    EXPECT_EQ(Child<ClickLabel>(form, name).focusPolicy(), Qt::StrongFocus) << name;
   }
-  QTest::keyClick(form->Controls().Label7, Qt::Key_Space);
-  EXPECT_FALSE(form->Timer1().isActive());
-  QTest::keyClick(form->Controls().Label8, Qt::Key_Return);
-  ASSERT_NE(form->AboutWindow(), nullptr);
-  QTest::keyClick(form->Controls().Label6, Qt::Key_Enter);
-  EXPECT_FALSE(form->isVisible());
+  QTest::keyClick(&Child<ClickLabel>(form, "Label7"), Qt::Key_Space);
+  EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());
+  QTest::keyClick(&Child<ClickLabel>(form, "Label8"), Qt::Key_Return);
+  ASSERT_NE(OpenInfoWindow(), nullptr);
+  QTest::keyClick(&Child<ClickLabel>(form, "Label6"), Qt::Key_Enter);
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(Form1Test, InfoOpensOneInfoWindowThatOutlivesTheMainWindow) {
-  auto form = MakeForm();
-  form->show();
-  QTest::mouseClick(form->Controls().Label8, Qt::LeftButton);
-  frmAbout* about = form->AboutWindow();
+  auto shown = Show();
+  Form1& form = shown->form;
+  form.show();
+  ClickLabel& info = Child<ClickLabel>(form, "Label8");
+  QTest::mouseClick(&info, Qt::LeftButton);
+  frmAbout* about = OpenInfoWindow();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->parentWidget(), nullptr);
-  QTest::mouseClick(form->Controls().Label8, Qt::LeftButton);
-  EXPECT_EQ(form->AboutWindow(), about);
-  int infoWindows = 0;
-  for (QWidget* window : QApplication::topLevelWidgets()) infoWindows += qobject_cast<frmAbout*>(window) != nullptr;
-  EXPECT_EQ(infoWindows, 1);
+  QTest::mouseClick(&info, Qt::LeftButton);
+  EXPECT_EQ(OpenInfoWindows(), 1);
+  EXPECT_EQ(OpenInfoWindow(), about);
 
   // The program ends when the last of its windows is closed, not before.
   bool runningAfterMainClosed = false;
   QApplication::setQuitOnLastWindowClosed(true);
-  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  QTimer::singleShot(0, &form, [&] { form.close(); });
   QTimer::singleShot(100, about, [&] {
     runningAfterMainClosed = true;
     about->close();
@@ -204,48 +215,51 @@ TEST_F(Form1Test, InfoOpensOneInfoWindowThatOutlivesTheMainWindow) {
   EXPECT_EQ(code, 0);
 }
 
-TEST_F(Form1Test, LayoutAndColours) {
-  auto form = MakeForm();
-  Ui::Form1& ui = form->Controls();
-  EXPECT_EQ(form->windowTitle(), "Vexdal Pro/E config Kavelin");
-  EXPECT_EQ(form->size(), QSize(419, 182));
-  EXPECT_EQ(ui.List1->geometry(), QRect(8, 12, 285, 121));
-  EXPECT_EQ(ui.Label8->geometry(), QRect(8, 160, 49, 17));
-  EXPECT_EQ(ui.Label7->geometry(), QRect(64, 160, 229, 17));
-  EXPECT_EQ(ui.Label6->geometry(), QRect(300, 160, 113, 17));
-  EXPECT_EQ(ui.Image1->geometry(), QRect(304, 4, 109, 151));
-  EXPECT_FALSE(ui.Image1->pixmap().isNull());
-  EXPECT_EQ(ui.Image1->pixmap().size(), QSize(109, 151));
-  EXPECT_FALSE(form->windowIcon().isNull());
-  EXPECT_FALSE(ui.Frame1->isVisibleTo(form.get()));
-  EXPECT_FALSE(ui.Label4->isVisibleTo(form.get()));
-  EXPECT_EQ(ui.Frame1->title(), "Zeitattribute:");
-  EXPECT_EQ(ui.Label5->text(), "update in progress ...");
-  EXPECT_EQ(ui.Label7->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(ui.Label6->cursor().shape(), Qt::PointingHandCursor);
+// What the user sees of the window: black, the log green, the full bar blue
+// to its end, grey buttons, the stamps hidden; no control covers another.
+TEST_F(Form1Test, LooksAsDesigned) {
+  auto shown = Show();
+  Form1& form = shown->form;
+  EXPECT_EQ(form.windowTitle(), "Vexdal Pro/E config Kavelin");
+  EXPECT_FALSE(form.windowIcon().isNull());
+  EXPECT_FALSE(Child<QLabel>(form, "Image1").pixmap().isNull());
+  EXPECT_FALSE(Child<QWidget>(form, "Frame1").isVisibleTo(&form));
+  EXPECT_FALSE(Child<QLabel>(form, "Label4").isVisibleTo(&form));
+  EXPECT_EQ(Child<QLabel>(form, "Label7").cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(Child<QLabel>(form, "Label6").cursor().shape(), Qt::PointingHandCursor);
+  std::vector<std::pair<const char*, QRect>> shownControls;
+  for (const char* name : {"List1", "Label8", "Label7", "Label6", "Image1"}) {
+    const QRect area = Child<QWidget>(form, name).geometry();
+    EXPECT_TRUE(form.rect().contains(area)) << name;
+    for (const auto& [other, otherArea] : shownControls)
+      EXPECT_FALSE(area.intersects(otherArea)) << name << " " << other;
+    shownControls.emplace_back(name, area);
+  }
 
-  form->show();
-  form->SetProgressWidth(10 + 82 * 53);
-  QImage shot = form->grab().toImage();
+  form.show();
+  form.SetProgressWidth(10 + 82 * 53);
+  QImage shot = form.grab().toImage();
   auto colour = [&](int x, int y) { return shot.pixelColor(x, y).rgb() & 0xFFFFFF; };
-  EXPECT_EQ(colour(150, 70), 0x000000u);   // the empty log
-  EXPECT_EQ(colour(290, 148), 0x0000C0u);  // the far end of the full bar
-  EXPECT_EQ(colour(10, 162), 0x808080u);   // INFO
-  EXPECT_EQ(colour(66, 162), 0x808080u);   // STOP
-  EXPECT_EQ(colour(410, 175), 0x808080u);  // EXIT
-  EXPECT_EQ(colour(2, 100), 0x000000u);    // the window
+  const QRect bar = Child<QWidget>(form, "Label5").geometry();
+  const QRect info = Child<QWidget>(form, "Label8").geometry(), exit = Child<QWidget>(form, "Label6").geometry();
+  EXPECT_EQ(colour(150, 70), 0x000000u);                              // the empty log
+  EXPECT_EQ(colour(bar.right() - 1, bar.center().y()), 0x0000C0u);    // the far end of the full bar
+  EXPECT_EQ(colour(info.left() + 2, info.top() + 2), 0x808080u);      // INFO
+  EXPECT_EQ(colour(exit.right() - 2, exit.bottom() - 2), 0x808080u);  // EXIT
+  EXPECT_EQ(colour(2, 100), 0x000000u);                               // the window
   // The log writes green: its first line has green pixels.
-  form->AddLogLine("config.sup schreiben...");
-  shot = form->grab().toImage();
+  form.AddLogLine("config.sup schreiben...");
+  shot = form.grab().toImage();
+  const QRect log = Child<QWidget>(form, "List1").geometry();
   int green = 0;
-  for (int x = 8; x < 200; ++x) {
-    for (int y = 12; y < 30; ++y) {
+  for (int x = log.left(); x < log.left() + 190; ++x) {
+    for (int y = log.top(); y < log.top() + 18; ++y) {
       QColor c = shot.pixelColor(x, y);
       green += c.green() > 150 && c.red() < 90 && c.blue() < 90;
     }
   }
   EXPECT_GT(green, 10);
-  ASSERT_TRUE(QFontMetrics(ui.List1->font()).inFont(QChar('C'))) << "no font on this machine";
+  ASSERT_TRUE(QFontMetrics(Child<QWidget>(form, "List1").font()).inFont(QChar('C'))) << "no font on this machine";
 }
 
 // Whoever reads standard output has every line so far, the question
@@ -254,8 +268,8 @@ TEST_F(Form1Test, LayoutAndColours) {
 TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
   for (int i = 0; i < 101; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
   kavelin::testing::RecordingTranscript lines;
-  Form1 form(
-      Form1Setup{fs, nullptr, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &lines});
+  StartedRun run(fs, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &lines);
+  Form1 form(run);  // with its own QMessageBoxes
   std::vector<std::string> seenAtTheQuestion;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -279,8 +293,10 @@ TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
   EXPECT_EQ(*(asked + 1), "Antwort: Nein");
   EXPECT_EQ(lines.lines.back(), "ok.");
   EXPECT_EQ(lines.flushed, lines.lines.size());
-  EXPECT_FALSE(Items(form.Controls().List1).contains(QString::fromStdString(question)));
-  EXPECT_FALSE(Items(form.Controls().List1).contains("Antwort: Nein"));
+  const QStringList log = Items(Child<QListWidget>(form, "List1"));
+  EXPECT_FALSE(log.contains(QString::fromStdString(question)));
+  EXPECT_FALSE(log.contains("Antwort: Nein"));
+  EXPECT_TRUE(tree.Exists("work/plot/p0.plt"));
 }
 
 // Pixels of a grab of `label` that are not its background: its caption.

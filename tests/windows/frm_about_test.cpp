@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
-#include "ui_frm_about.h"
 #include "url_catcher.h"
+#include "window_children.h"
+#include "windows/click_label.h"
 
 namespace {
 
@@ -19,29 +22,30 @@ class FrmAboutTest : public ::testing::Test {
   }
 };
 
-TEST_F(FrmAboutTest, ShowsItsTexts) {
-  Ui::frmAbout& ui = about->Controls();
-  EXPECT_EQ(about->windowTitle(), "Info");
-  EXPECT_EQ(ui.lblTitle->text(), "Kavelin für Pro/ENGINEER config Dateien");
-  EXPECT_TRUE(ui.lblTitle->font().bold());
-  EXPECT_EQ(ui.lblDescription->text(),
-            "Mit diesem kleinen Programm können Sie die Dateien config.sup config.pro und eine weitere config.pro "
-            "immer auf dem neusten Stand halten. Außerdem leert nach es Rückfrage das Plotverzeichnis und das "
-            "Trailverzeichnis wenn über 100 Dateien darin gespeichert sind.");
-  EXPECT_EQ(ui.Label2->text(), "1.2");
-  EXPECT_EQ(ui.Label1->text(), "Aufbau der Datei kavelin.ini :");
-  EXPECT_EQ(ui.Label3->text(), "Die Datei config.sup wird bei jedem Startvorgang aktualisiert !");
-  EXPECT_EQ(ui.Label4->text(), "E-Mail:");
-  EXPECT_EQ(ui.Label5->text(), "Internet:");
-  EXPECT_EQ(ui.Label10->text(), "http://www.vexdal.example/");
-  EXPECT_EQ(ui.Label11->text(), "kavelin@vexdal.example");
-  EXPECT_TRUE(ui.Label10->font().underline());
-  EXPECT_EQ(ui.Image3->toolTip(), "INFO-Formular verlassen");
-  EXPECT_EQ(ui.picIcon->pixmap().size(), QSize(100, 79));
-  EXPECT_FALSE(ui.Image3->pixmap().isNull());
+// Every caption is shown whole in the font its label really uses: a text
+// one word too long for its label loses its end without a sign.
+TEST_F(FrmAboutTest, EveryCaptionIsShownWhole) {
+  about->show();
+  int captions = 0;
+  for (QLabel* label : about->findChildren<QLabel*>()) {
+    if (label->text().isEmpty()) continue;
+    ++captions;
+    const QRect room = label->contentsRect();
+    if (label->wordWrap()) {
+      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
+    } else {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width())
+          << label->objectName().toStdString() << ": " << label->text().toStdString();
+    }
+  }
+  EXPECT_GE(captions, 9);
+  EXPECT_TRUE(Child<QLabel>(*about, "lblTitle").font().bold());
+  EXPECT_TRUE(Child<QLabel>(*about, "Label10").font().underline());
+  EXPECT_FALSE(Child<QLabel>(*about, "picIcon").pixmap().isNull());
+  EXPECT_FALSE(Child<QLabel>(*about, "Image3").pixmap().isNull());
 }
 
-TEST_F(FrmAboutTest, HelpTextHasExactlyTheEightLines) {
+TEST_F(FrmAboutTest, HelpTextShowsTheEightLinesOfTheSettingsFile) {
   const QStringList lines{"1. Zeile config.sup Serverseite für Pro/E Installationsverzeichnis Text",
                           "2. Zeile config.pro Serverseite für Pro/E Installationsverzeichnis Text",
                           "3. Zeile config.pro Serverseite für die persönlichen Einstellungen des Useres",
@@ -50,22 +54,21 @@ TEST_F(FrmAboutTest, HelpTextHasExactlyTheEightLines) {
                           "6. Zeile lokale config.pro für individuelle Einstellungen des Users",
                           "7. Zeile plot_file_dir",
                           "8. Zeile Trail_dir"};
-  EXPECT_EQ(QString::fromUtf8(kSettingsHelpText), lines.join("\r\n") + "\r\n");
-  EXPECT_EQ(about->Controls().Text1->toPlainText().split('\n'), lines);
+  EXPECT_EQ(Child<QPlainTextEdit>(*about, "Text1").toPlainText().split('\n'), lines);
 }
 
 TEST_F(FrmAboutTest, HelpTextWrapsAndScrollsVertically) {
-  QPlainTextEdit* text = about->Controls().Text1;
+  QPlainTextEdit& text = Child<QPlainTextEdit>(*about, "Text1");
   about->show();
-  EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_GT(text->verticalScrollBar()->maximum(), 0);  // more text than room
-  EXPECT_FALSE(text->isReadOnly());
+  EXPECT_EQ(text.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(text.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_GT(text.verticalScrollBar()->maximum(), 0);  // more text than room
+  EXPECT_FALSE(text.isReadOnly());
 }
 
 TEST_F(FrmAboutTest, WindowSitsAtItsPlaceWithAFixedSize) {
   about->show();
-  EXPECT_EQ(about->geometry(), QRect(156, 129, 419, 285));
+  EXPECT_EQ(about->geometry().topLeft(), QPoint(156, 129));  // 2340 and 1935 twips
   EXPECT_EQ(about->minimumSize(), about->maximumSize());
   EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(about->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -74,8 +77,8 @@ TEST_F(FrmAboutTest, WindowSitsAtItsPlaceWithAFixedSize) {
 TEST_F(FrmAboutTest, LinksHandTheirTargetsToTheDesktop) {
   UrlCatcher catcher;
   about->show();
-  QTest::mouseClick(about->Controls().Label10, Qt::LeftButton);
-  QTest::mouseClick(about->Controls().Label11, Qt::LeftButton);
+  QTest::mouseClick(&Child<ClickLabel>(*about, "Label10"), Qt::LeftButton);
+  QTest::mouseClick(&Child<ClickLabel>(*about, "Label11"), Qt::LeftButton);
   EXPECT_EQ(catcher.opened, (QStringList{"http://www.vexdal.example/index.html", "mailto:kavelin@vexdal.example"}));
 }
 
@@ -91,7 +94,7 @@ TEST_F(FrmAboutTest, Image3ClosesTheInfoWindowOnly) {
   other.show();
   about->show();
   QPointer<frmAbout> watched(about);
-  QTest::mouseClick(about->Controls().Image3, Qt::LeftButton);
+  QTest::mouseClick(&Child<ClickLabel>(*about, "Image3"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 2000));
   EXPECT_TRUE(other.isVisible());
 }

@@ -8,10 +8,13 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "support/forwarding_file_system.h"
 #include "support/recording_window.h"
 #include "support/run_fixture.h"
-#include "ui_form1.h"
+#include "window_children.h"
+#include "windows/click_label.h"
 #include "windows/form1.h"
+#include "windows/started_run.h"
 
 namespace {
 
@@ -19,9 +22,9 @@ using kavelin::Outcome;
 
 // The real file system, but a copy onto the gated target waits until the test
 // lets it go, as a copy from a share that does not answer; let go, it fails.
-class WaitingShare : public kavelin::FileSystem {
+class WaitingShare : public kavelin::testing::ForwardingFileSystem {
  public:
-  WaitingShare(kavelin::FileSystem& real, std::string gated) : real_(real), gated_(std::move(gated)) {}
+  WaitingShare(kavelin::FileSystem& real, std::string gated) : ForwardingFileSystem(real), gated_(std::move(gated)) {}
 
   void Release() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -35,31 +38,14 @@ class WaitingShare : public kavelin::FileSystem {
 
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                    bool keepBackup) override {
-    if (target.find(gated_) == std::string::npos) return real_.CopyFile(existing, target, failIfExists, keepBackup);
+    if (target.find(gated_) == std::string::npos) return next_.CopyFile(existing, target, failIfExists, keepBackup);
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_ = true;
     changed_.wait(lock, [&] { return released_; });
     return Outcome::Failed("Zeitüberschreitung").AtSource();
   }
-  Outcome Inspect(const std::string& path, kavelin::PathFacts* facts) override { return real_.Inspect(path, facts); }
-  Outcome ReadLastWriteTime(const std::string& path, kavelin::FileTime* written, std::uint64_t* size) override {
-    return real_.ReadLastWriteTime(path, written, size);
-  }
-  Outcome MakeDirectory(const std::string& path) override { return real_.MakeDirectory(path); }
-  Outcome DeleteFile(const std::string& path) override { return real_.DeleteFile(path); }
-  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override {
-    return real_.ListPlainFiles(dir, names);
-  }
-  Outcome OpenForInput(const std::string& path, std::unique_ptr<kavelin::InputFile>* file) override {
-    return real_.OpenForInput(path, file);
-  }
-  Outcome CreateEmptyFile(const std::string& path) override { return real_.CreateEmptyFile(path); }
-  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
-    return real_.SameFile(a, b, same);
-  }
 
  private:
-  kavelin::FileSystem& real_;
   std::string gated_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -67,11 +53,14 @@ class WaitingShare : public kavelin::FileSystem {
   bool released_ = false;
 };
 
-class SlowShareTest : public kavelin::testing::RunFixture {};
+class SlowShareTest : public kavelin::testing::RunFixture {
+ protected:
+  kavelin::FallbackDirectories Fallbacks() const { return {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}; }
+};
 
-QStringList Items(QListWidget* list) {
+QStringList Items(QListWidget& list) {
   QStringList items;
-  for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
+  for (int i = 0; i < list.count(); ++i) items.append(list.item(i)->text());
   return items;
 }
 
@@ -79,8 +68,8 @@ TEST_F(SlowShareTest, WindowPaintsAndAnswersWhileTheRunWaitsAndExitEndsIt) {
   LayTypicalTree();
   WaitingShare share(*real, "config.pro");  // the update of the local config.pro
   kavelin::testing::RecordingTranscript lines;
-  Form1 form(
-      Form1Setup{share, &boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &lines});
+  StartedRun run(share, tree.Path("app"), Fallbacks(), &lines);
+  Form1 form(run, &boxes);
   QStringList seenWhileWaiting;
   bool painted = false, infoOpened = false;
   QTimer watch;
@@ -88,11 +77,11 @@ TEST_F(SlowShareTest, WindowPaintsAndAnswersWhileTheRunWaitsAndExitEndsIt) {
     if (!share.Waiting()) return;
     watch.stop();
     QApplication::processEvents();  // what the run posted before it began to wait
-    seenWhileWaiting = Items(form.Controls().List1);
+    seenWhileWaiting = Items(Child<QListWidget>(form, "List1"));
     painted = !form.grab().isNull();
-    QTest::mouseClick(form.Controls().Label8, Qt::LeftButton);  // INFO
-    infoOpened = form.AboutWindow() && form.AboutWindow()->isVisible();
-    QTest::mouseClick(form.Controls().Label6, Qt::LeftButton);  // EXIT
+    QTest::mouseClick(&Child<ClickLabel>(form, "Label8"), Qt::LeftButton);  // INFO
+    infoOpened = OpenInfoWindow() && OpenInfoWindow()->isVisible();
+    QTest::mouseClick(&Child<ClickLabel>(form, "Label6"), Qt::LeftButton);  // EXIT
   });
   watch.start(10);
   const kavelin::RunStatus status = form.Load();
@@ -106,9 +95,9 @@ TEST_F(SlowShareTest, WindowPaintsAndAnswersWhileTheRunWaitsAndExitEndsIt) {
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
   ASSERT_FALSE(lines.lines.empty());
   EXPECT_EQ(lines.lines.back(), "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
-  // Left to itself, the run ends before the window goes; it reports no more.
+  // Left to itself, the run ends when it is let go; it reports no more.
   share.Release();
-  delete form.AboutWindow();
+  delete OpenInfoWindow();
 }
 
 // STOP keeps its meaning while the run still waits: the timers that would
@@ -116,21 +105,21 @@ TEST_F(SlowShareTest, WindowPaintsAndAnswersWhileTheRunWaitsAndExitEndsIt) {
 TEST_F(SlowShareTest, StopDuringTheRunKeepsTheWindowOpenAfterIt) {
   LayTypicalTree();
   WaitingShare share(*real, "config.pro");
-  Form1 form(Form1Setup{
-      share, &boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, nullptr});
+  StartedRun run(share, tree.Path("app"), Fallbacks(), nullptr);
+  Form1 form(run, &boxes);
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!share.Waiting()) return;
     watch.stop();
-    QTest::mouseClick(form.Controls().Label7, Qt::LeftButton);  // STOP
+    QTest::mouseClick(&Child<ClickLabel>(form, "Label7"), Qt::LeftButton);  // STOP
     share.Release();
   });
   watch.start(10);
   EXPECT_EQ(form.Load(), kavelin::RunStatus::kDoneWithTrouble);  // the gated copy failed
   EXPECT_FALSE(form.RunAbandoned());
-  EXPECT_EQ(Items(form.Controls().List1).last(), "ok.");
-  EXPECT_FALSE(form.Timer1().isActive());
-  EXPECT_FALSE(form.Timer2().isActive());
+  EXPECT_EQ(Items(Child<QListWidget>(form, "List1")).last(), "ok.");
+  EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());
+  EXPECT_FALSE(Child<QTimer>(form, "Timer2").isActive());
   EXPECT_TRUE(form.isVisible());
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kavelin::testing {
+
+// Passes every call on to another file system; a fake overrides only the
+// calls it changes.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& next) : next_(next) {}
+
+  Outcome Inspect(const std::string& path, PathFacts* facts) override { return next_.Inspect(path, facts); }
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                   bool keepBackup) override {
+    return next_.CopyFile(existing, target, failIfExists, keepBackup);
+  }
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
+    return next_.ReadLastWriteTime(path, written, size);
+  }
+  Outcome MakeDirectory(const std::string& path) override { return next_.MakeDirectory(path); }
+  Outcome DeleteFile(const std::string& path) override { return next_.DeleteFile(path); }
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override {
+    return next_.ListPlainFiles(dir, names);
+  }
+  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override {
+    return next_.OpenForInput(path, file);
+  }
+  Outcome CreateEmptyFile(const std::string& path) override { return next_.CreateEmptyFile(path); }
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
+    return next_.SameFile(a, b, same);
+  }
+  void KeepOpen(const std::string& path) override { next_.KeepOpen(path); }
+  void CloseKept() override { next_.CloseKept(); }
+
+ protected:
+  FileSystem& next_;
+};
+
+}  // namespace kavelin::testing
