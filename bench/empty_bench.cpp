@@ -54,7 +54,8 @@ void BM_EmptyPlot(benchmark::State& state) {
   RunLog log(context);
   auto ours = [&] {
     Fill(tree.Path("plot"), count);
-    return SecondsOf([&] { KeepWorkingDirectory(PlotRow(tree.Path("plot/")), tree.Path("plot/"), context, log); });
+    return SecondsOf(
+        [&] { KeepWorkingDirectory(PlotDirectoryKind(tree.Path("plot/")), tree.Path("plot/"), context, log); });
   };
   auto find = [&] {
     Fill(tree.Path("plot"), count);
@@ -93,7 +94,9 @@ void BM_EmptyGrowth(benchmark::State& state) {
   RunLog log(context);
   auto perFile = [&](const std::string& dir, int count) {
     Fill(tree.Path(dir), count);
-    return SecondsOf([&] { KeepWorkingDirectory(PlotRow(tree.Path(dir + "/")), tree.Path(dir + "/"), context, log); }) /
+    return SecondsOf([&] {
+             KeepWorkingDirectory(PlotDirectoryKind(tree.Path(dir + "/")), tree.Path(dir + "/"), context, log);
+           }) /
            count;
   };
   static int round = 0;

@@ -130,11 +130,13 @@ TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
     close(fd);
   }
   std::atomic<bool> stop{false};
+  std::atomic<int> savesBegun{0}, savesEnded{0};
   std::thread editor([&] {
     std::string versions(kChunks, '0');
     for (int save = 1; !stop; ++save) {
       const char mark = static_cast<char>('0' + save % 10);
       std::string chunk(kChunk, mark);
+      ++savesBegun;
       int fd = open(source.c_str(), O_WRONLY);
       for (int i = 0; i < kChunks; ++i) {
         pwrite(fd, chunk.data(), kChunk, static_cast<off_t>(i * kChunk));
@@ -143,36 +145,48 @@ TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
       close(fd);
+      ++savesEnded;
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
   });
-  int copied = 0;
-  for (int i = 0; i < 12; ++i) {
-    const std::string target = tree.Path("local/c" + std::to_string(i) + ".pro");
-    if (!fs->CopyFile(source, target, false, false)) {
-      EXPECT_FALSE(tree.Exists("local/c" + std::to_string(i) + ".pro"));
+  // Copies go on until some have succeeded and some met a save in progress,
+  // so that the test shows something whichever way the timing falls.
+  int copies = 0, copied = 0, overlapped = 0;
+  for (; copies < 12 || ((copied < 2 || overlapped < 2) && copies < 200); ++copies) {
+    const std::string name = "local/c" + std::to_string(copies) + ".pro";
+    const std::string target = tree.Path(name);
+    const int endedBefore = savesEnded;
+    const bool ok = static_cast<bool>(fs->CopyFile(source, target, false, false));
+    // A save that had begun before the copy ended and had not ended before it began.
+    overlapped += savesBegun > endedBefore;
+    if (!ok) {
+      EXPECT_FALSE(tree.Exists(name));
       continue;
     }
     ++copied;
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
-    const std::string content = tree.Read("local/c" + std::to_string(i) + ".pro");
+    const std::string content = tree.Read(name);
     ASSERT_EQ(content.size(), kChunks * kChunk);
     std::string versions;
     for (int c = 0; c < kChunks; ++c) {
       versions += content[c * kChunk];
       EXPECT_GE(content.find_first_not_of(content[c * kChunk], c * kChunk), (c + 1) * kChunk)
-          << "a chunk of two saves in copy " << i;
+          << "a chunk of two saves in copy " << copies;
     }
     std::lock_guard<std::mutex> lock(mutex);
     auto at = contentAt.find({st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
-    ASSERT_NE(at, contentAt.end()) << "copy " << i << " has a time the server never had";
-    EXPECT_EQ(versions, at->second) << "copy " << i << " has bytes the server never had at its time";
+    ASSERT_NE(at, contentAt.end()) << "copy " << copies << " has a time the server never had";
+    EXPECT_EQ(versions, at->second) << "copy " << copies << " has bytes the server never had at its time";
+    unlink(target.c_str());  // 16 MB each
   }
   stop = true;
   editor.join();
+  EXPECT_GE(copied, 2) << "of " << copies << " copies";
+  EXPECT_GE(overlapped, 2) << "of " << copies << " copies";
   EXPECT_EQ(tree.Listing("local").find(".kavelin-"), std::string::npos);
-  std::cout << "copies taken while saving: " << copied << " of 12 succeeded\n";
+  std::cout << "copies taken while saving: " << copied << " of " << copies << " succeeded, " << overlapped
+            << " met a save\n";
 }
 
 // A temporary file that a live copy holds locked is never taken for an
@@ -188,25 +202,16 @@ TEST_F(CopyTest, ALiveTemporaryFileStaysAnAbandonedOneGoes) {
   close(live);
 }
 
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds)) ++count;
-    closedir(fds);
-  }
-  return count;
-}
-
 // A copy keeps nothing open: a caller that copies again and again, in step
 // or not, never runs out of descriptors.
 TEST_F(CopyTest, CopiesLeaveNoDescriptorOpen) {
-  const int before = OpenDescriptors();
+  const long before = testing::OpenFileCount();
   for (int i = 0; i < 50; ++i) {
     tree.Write("server/config.pro", "neu " + std::to_string(i / 2) + "\n", "2026-06-01 08:00:00");
     ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
     ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i / 2) + "\n");
   }
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(testing::OpenFileCount(), before);
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 

@@ -35,8 +35,10 @@ TEST(FallbackDirectory, IsOnDriveCWithTheWarningsWordedForIt) {
   FallbackDirectories fallbacks = SystemFallbackDirectories();
   EXPECT_EQ(fallbacks.plot, "C:\\plot\\");
   EXPECT_EQ(fallbacks.trail, "C:\\trail\\");
-  EXPECT_EQ(PlotRow(fallbacks.plot).Warning(), "Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !");
-  EXPECT_EQ(TrailRow(fallbacks.trail).Warning(), "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !");
+  EXPECT_EQ(PlotDirectoryKind(fallbacks.plot).Warning(),
+            "Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !");
+  EXPECT_EQ(TrailDirectoryKind(fallbacks.trail).Warning(),
+            "Trail-Verzeichnis C:\\trail -> config.pro muß angepaßt werden !");
 }
 
 TEST(ApplicationDirectory, HoldsTheRunningProgram) {

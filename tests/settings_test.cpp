@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 #include "support/fault_file_system.h"
@@ -102,12 +104,16 @@ TEST(ReadSettings, NotesMissingAndEmptyLines) {
 // An editor saving kavelin.ini in place while a start reads it: the start
 // has the lines of one version, never the first lines of one and the last
 // of the other.
+// An editor saves by writing a new file and renaming it over the old one,
+// here between two reads of a file larger than one read: the settings come
+// from the one version that was opened, never from two.
 TEST(ReadSettings, ReadsOneVersionOfTheFile) {
   TempTree tree;
   std::string first, second;
+  const std::string padding(1000, 'x');
   for (int n = 1; n <= 8; ++n) {
-    first += "alt" + std::to_string(n) + "\r\n";
-    second += "neu" + std::to_string(n) + "\r\n";
+    first += "alt" + std::to_string(n) + padding + "\r\n";
+    second += "neu" + std::to_string(n) + padding + "\r\n";
   }
   tree.Write("kavelin.ini", first);
   std::unique_ptr<FileSystem> real = MakeRealFileSystem();
@@ -116,14 +122,15 @@ TEST(ReadSettings, ReadsOneVersionOfTheFile) {
   fs.beforeCall = [&](const testing::FileCall& call) {
     if (call.op == FileOp::Read && !saved && fs.Count(FileOp::Read) > 1) {
       saved = true;
-      tree.Write("kavelin.ini", second);
+      tree.Write("kavelin.ini.neu", second);
+      std::filesystem::rename(tree.Path("kavelin.ini.neu"), tree.Path("kavelin.ini"));
     }
   };
   SettingsGaps gaps;
   Settings settings = ReadSettings(tree.Path("kavelin.ini"), fs, &gaps);
   EXPECT_TRUE(saved);
-  EXPECT_EQ(settings.serverSup, "alt1");
-  EXPECT_EQ(settings.trailDir, "alt8");
+  EXPECT_EQ(settings.serverSup, "alt1" + padding);
+  EXPECT_EQ(settings.trailDir, "alt8" + padding);
   EXPECT_EQ(fs.Count(FileOp::OpenForInput), 1);
 }
 

@@ -32,7 +32,7 @@ TEST(Stamp, IsTheUtcWriteTimeToTheSecondInAnyTimeZone) {
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   for (const char* zone : {"UTC0", "Pacific/Kiritimati", "America/Adak", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
     FarTimeZone far(zone);
-    EXPECT_EQ(FileStamp(*fs, tree.Path("config.pro")), std::optional<std::string>("20040307140509")) << zone;
+    EXPECT_EQ(StampText(StampedWriteTime(*fs, tree.Path("config.pro"))), "20040307140509") << zone;
   }
 }
 
@@ -55,7 +55,7 @@ TEST(Stamp, ReadsTheCalendarAtItsEdges) {
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   for (const WriteTimeCase& c : cases) {
     tree.Write("config.pro", "x", c.written);
-    EXPECT_EQ(FileStamp(*fs, tree.Path("config.pro")), std::optional<std::string>(c.stamp)) << c.written;
+    EXPECT_EQ(StampText(StampedWriteTime(*fs, tree.Path("config.pro"))), c.stamp) << c.written;
   }
 }
 
@@ -71,7 +71,7 @@ FileTime At(std::chrono::year_month_day day, int hours, int minutes, int seconds
 
 // The calendar fields come out as a stamp of four-digit years; times it
 // cannot show have none.
-TEST(SystemTimeToDate, GivesTheUtcCalendarFields) {
+TEST(FileTimeToSystemTime, GivesTheUtcCalendarFields) {
   using std::chrono::year;
   const DateCase cases[] = {
       {At(year{2004} / 3 / 7, 14, 5, 9), "20040307140509"},
@@ -84,15 +84,10 @@ TEST(SystemTimeToDate, GivesTheUtcCalendarFields) {
       {FileTime{std::chrono::seconds{std::numeric_limits<std::int64_t>::max() / 2}}, std::nullopt},
   };
   for (const DateCase& c : cases) {
-    std::optional<DateTime> value = SystemTimeToDate(c.time);
+    std::optional<DateTime> value = FileTimeToSystemTime(c.time);
     EXPECT_EQ(value ? std::optional<std::string>(FormatStamp(*value)) : std::nullopt, c.stamp)
         << c.time.time_since_epoch().count();
   }
-}
-
-TEST(Stamp, NotAvailableComparesGreaterThanEveryStamp) {
-  EXPECT_GT(kNotAvailable, std::string("99991231235959"));
-  EXPECT_LT(std::string("20040307140508"), std::string("20040307140509"));
 }
 
 TEST(ShowFileTimes, UnreadableSidesShowNotAvailableNeverAnOlderStamp) {

@@ -50,6 +50,24 @@ class MemoryRunTest : public ::testing::Test {
   RunStatus status = RunStatus::kUsage;
 };
 
+// On a share every look at a path is a round trip: a start goes to each
+// server file once, and works with that one version of it, whatever the
+// share does meanwhile.
+TEST_F(MemoryRunTest, AStartGoesToEachServerFileOnceAndSeesOneVersionOfIt) {
+  fs.beforeCall = [&](const testing::FileCall& call) {
+    if (call.op == FileOp::CopyFrom && call.path == "/server/config.pro") {
+      memory.AddFile("/server/config.pro", "pro neuer", At(std::chrono::year{2026} / 12 / 2, 7, 0, 0));
+    }
+  };
+  ASSERT_TRUE(Run());
+  for (const char* path : {"/server/config.sup", "/server/config.pro", "/server/home/config.pro"}) {
+    EXPECT_EQ(memory.Looks(path), 1) << path;
+  }
+  EXPECT_EQ(memory.Content("/local/config.pro"), "pro neu");
+  EXPECT_EQ(memory.WriteTime("/local/config.pro"), At(std::chrono::year{2026} / 12 / 1, 10, 0, 0));
+  EXPECT_EQ(memory.Content("/local/config.sup"), "sup neu");
+}
+
 TEST_F(MemoryRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
   memory.Remove("/server/config.pro");
   ASSERT_TRUE(Run());

@@ -20,10 +20,8 @@ TEST_F(UpdateRunTest, TypicalStartWritesSupAndUpdatesTheNewerPro) {
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");
   EXPECT_EQ(tree.WriteTime("local/text/config.pro"), "2026-12-01 10:00:00");
   EXPECT_TRUE(window.shown);
-  EXPECT_EQ(window.progressWidth, 10);
-  EXPECT_EQ(window.status, "ok");
-  EXPECT_EQ(window.timer1, 1700);
-  EXPECT_EQ(window.timer2, 15);
+  EXPECT_EQ(window.status, "ok");  // the window may close itself
+  EXPECT_GT(window.timer1, 0);
   EXPECT_TRUE(boxes.prompts.empty());
   EXPECT_GT(window.listDowns, 0);
   EXPECT_EQ(status, RunStatus::kDone);

@@ -4,7 +4,7 @@
 
 namespace kavelin {
 
-std::optional<DateTime> SystemTimeToDate(FileTime time) {
+std::optional<DateTime> FileTimeToSystemTime(FileTime time) {
   const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(time);
   const std::chrono::year_month_day date{day};
   const int year = static_cast<int>(date.year());
@@ -30,22 +30,16 @@ std::string FormatStamp(const DateTime& value) {
 
 std::string StampText(const std::optional<FileTime>& time) {
   if (!time) return kNotAvailable;
-  std::optional<DateTime> value = SystemTimeToDate(*time);
+  std::optional<DateTime> value = FileTimeToSystemTime(*time);
   return value ? FormatStamp(*value) : kNotAvailable;
 }
 
 std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size) {
   FileTime written;
   std::uint64_t length = 0;
-  if (!fs.ReadLastWriteTime(path, &written, &length) || !SystemTimeToDate(written)) return std::nullopt;
+  if (!fs.ReadLastWriteTime(path, &written, &length) || !FileTimeToSystemTime(written)) return std::nullopt;
   if (size) *size = length;
   return written;
-}
-
-std::optional<std::string> FileStamp(FileSystem& fs, const std::string& path) {
-  std::optional<FileTime> written = StampedWriteTime(fs, path);
-  if (!written) return std::nullopt;
-  return StampText(written);
 }
 
 FileTimes ShowFileTimes(FileSystem& fs, const std::string& serverPath, const std::string& localPath) {

@@ -22,9 +22,10 @@ struct DateTime {
   int second = 0;
 };
 
-// The UTC calendar fields of a time. Empty outside the years 0 to 9999, which
-// a 14-digit stamp cannot show.
-std::optional<DateTime> SystemTimeToDate(FileTime time);
+// The UTC calendar fields of a file time, as Windows' call of that name
+// gives them. Empty outside the years 0 to 9999, which a 14-digit stamp
+// cannot show.
+std::optional<DateTime> FileTimeToSystemTime(FileTime time);
 
 // The 14-digit stamp "yyyymmddhhmmss".
 std::string FormatStamp(const DateTime& value);
@@ -36,9 +37,6 @@ std::string StampText(const std::optional<FileTime>& time);
 // The last-write time of a file that can be opened and whose time a stamp
 // can show, and its size; empty otherwise.
 std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size = nullptr);
-
-// The stamp of a file's last-write time, or empty when it has none.
-std::optional<std::string> FileStamp(FileSystem& fs, const std::string& path);
 
 // The last-write times of the server and the local file of a pair.
 struct FileTimes {

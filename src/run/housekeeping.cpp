@@ -7,17 +7,17 @@
 
 namespace kavelin {
 
-std::string WorkingDirectoryRow::Warning() const {
+std::string WorkingDirectoryKind::Warning() const {
   return warningHead + WithoutTrailingSeparator(fallback) + " -> config.pro muß angepaßt werden !";
 }
 
-WorkingDirectoryRow PlotRow(const std::string& fallback) {
+WorkingDirectoryKind PlotDirectoryKind(const std::string& fallback) {
   return {fallback, "Plot-Verzeichnis ",
           "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !",
           "lösche Plotdateien..."};
 }
 
-WorkingDirectoryRow TrailRow(const std::string& fallback) {
+WorkingDirectoryKind TrailDirectoryKind(const std::string& fallback) {
   return {fallback, "Trail-Verzeichnis ",
           "Es gibt mehr als 100 Traildateien. Sollen die Traildateien jetzt gelöscht werden !",
           "lösche Traildateien..."};
@@ -28,13 +28,13 @@ namespace {
 // A failure of the housekeeping: in the log and in a box.
 void Report(RunLog& log, const std::string& text) {
   log.Trouble(text);
-  log.Down();
+  log.ListDown();
   log.Ask(text, kStyleExclamation);
 }
 
-void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir, const std::vector<std::string>& names,
+void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, const std::vector<std::string>& names,
                   const RunContext& context, RunLog& log) {
-  log.Line(row.deleteLine);
+  log.Line(kind.deleteLine);
   std::size_t failures = 0, deleted = 0;
   for (const std::string& name : names) {
     // The separator is added when the configured value lacks it, so that a
@@ -52,18 +52,18 @@ void DeleteListed(const WorkingDirectoryRow& row, const std::string& dir, const 
   }
   log.Note(deleted == 1 ? std::string("1 Datei gelöscht.") : std::to_string(deleted) + " Dateien gelöscht.");
   if (failures == 0) return;
-  log.Down();
+  log.ListDown();
   log.Warn(failures == 1 ? std::string("1 Datei konnte nicht gelöscht werden.")
                          : std::to_string(failures) + " Dateien konnten nicht gelöscht werden.");
 }
 
 }  // namespace
 
-void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context, RunLog& log) {
+void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, const RunContext& context, RunLog& log) {
   FileSystem& fs = context.fs;
   if (!DirExists(fs, dir)) {
-    dir = row.fallback;
-    log.Warn(row.Warning());
+    dir = kind.fallback;
+    log.Warn(kind.Warning());
     // Only a fallback is ever created; a configured directory never is.
     if (!DirExists(fs, dir)) {
       if (Outcome made = fs.MakeDirectory(dir); !made) {
@@ -80,8 +80,8 @@ void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const
   context.window.ShowListing(names);
   if (names.size() <= kFileLimit) return;
   // Nein is an answer, not a failure.
-  if (log.Ask(row.question, kStyleYesNo) != kAnswerYes) return;
-  DeleteListed(row, dir, names, context, log);
+  if (log.Ask(kind.question, kStyleYesNo) != kAnswerYes) return;
+  DeleteListed(kind, dir, names, context, log);
 }
 
 }  // namespace kavelin

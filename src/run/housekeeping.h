@@ -7,8 +7,8 @@
 
 namespace kavelin {
 
-// The texts and the fallback of one working directory.
-struct WorkingDirectoryRow {
+// What differs between the plot and the trail directory: the fallback and the texts.
+struct WorkingDirectoryKind {
   std::string fallback;
   std::string warningHead;  // the warning up to the fallback's name
   std::string question;     // more than 100 files
@@ -18,14 +18,14 @@ struct WorkingDirectoryRow {
   std::string Warning() const;
 };
 
-WorkingDirectoryRow PlotRow(const std::string& fallback);
-WorkingDirectoryRow TrailRow(const std::string& fallback);
+WorkingDirectoryKind PlotDirectoryKind(const std::string& fallback);
+WorkingDirectoryKind TrailDirectoryKind(const std::string& fallback);
 
 // More files than this make the program offer to empty the directory.
 constexpr std::size_t kFileLimit = 100;
 
 // Makes sure the working directory exists (falling back with a warning) and
 // offers to delete its files when it holds more than kFileLimit of them.
-void KeepWorkingDirectory(const WorkingDirectoryRow& row, std::string dir, const RunContext& context, RunLog& log);
+void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, const RunContext& context, RunLog& log);
 
 }  // namespace kavelin

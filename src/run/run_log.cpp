@@ -16,7 +16,7 @@ void RunLog::Note(const std::string& text) {
   if (context_.transcript) context_.transcript->Line(text);
 }
 
-void RunLog::Down() { context_.window.ListDown(); }
+void RunLog::ListDown() { context_.window.ListDown(); }
 
 int RunLog::Ask(const std::string& prompt, int style) {
   Note(prompt);

@@ -20,7 +20,7 @@ class RunLog {
   // A line for the transcript only.
   void Note(const std::string& text);
   // Brings the newest log line into view.
-  void Down();
+  void ListDown();
   // A modal box; its text and, for a question, the answer go to the transcript.
   int Ask(const std::string& prompt, int style);
   // A box that reports a failure or a fallback.

@@ -47,13 +47,13 @@ void RefreshPair(const RunContext& context, RunLog& log, const std::string& titl
   log.Line(title);
   log.Line(serverStamp + "  " + localStamp);
   if (times.ServerReplacesLocal(context.now)) ReplaceThenLog(context, log, updatedLine, server, local);
-  log.Down();
+  log.ListDown();
 }
 
 RunStatus StopForSettings(RunLog& log, const std::string& text) {
   log.Line(text);
   log.Line("Abbruch: es wurde nichts kopiert.");
-  log.Down();
+  log.ListDown();
   log.Ask(text, kStyleExclamation);
   log.Flush();
   return RunStatus::kStopped;
@@ -162,7 +162,7 @@ RunStatus RunUpdate(const RunContext& context) {
       CheckServerFile(context, log, settings.serverSup, "Datei config.sup auf Server nicht vorhanden "),
       CheckServerFile(context, log, settings.serverPro, "Datei config.pro auf Server nicht vorhanden "),
       CheckServerFile(context, log, settings.serverHome, "Datei config.pro(home) auf Server nicht vorhanden ")};
-  log.Down();
+  log.ListDown();
   // Before anything is copied.
   if (const std::string wiring = CrossWiring(fs, settings, serverExists); !wiring.empty()) {
     return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " ist falsch eingerichtet: " + wiring);
@@ -174,22 +174,22 @@ RunStatus RunUpdate(const RunContext& context) {
   if (!FileExists(fs, settings.localHome)) {
     LogThenCreate(context, log, "Datei config.pro(home) wird angelegt ", settings.serverHome, settings.localHome);
   }
-  log.Down();
+  log.ListDown();
 
   ReplaceThenLog(context, log, "config.sup schreiben...", settings.serverSup, settings.localSup);
-  log.Down();
+  log.ListDown();
 
   RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro, "config.pro wird aktualisiert...");
   RefreshPair(context, log, "config.pro (3d\\home):", settings.serverHome, settings.localHome,
               "config.pro(home) wird aktualisiert...");
 
-  KeepWorkingDirectory(PlotRow(context.fallbacks.plot), settings.plotDir, context, log);
-  KeepWorkingDirectory(TrailRow(context.fallbacks.trail), settings.trailDir, context, log);
+  KeepWorkingDirectory(PlotDirectoryKind(context.fallbacks.plot), settings.plotDir, context, log);
+  KeepWorkingDirectory(TrailDirectoryKind(context.fallbacks.trail), settings.trailDir, context, log);
 
   window.StartTimers(1700, 15);
   window.SetStatus("ok");
   log.Line("ok.");
-  log.Down();
+  log.ListDown();
   log.Flush();
   return log.Troubled() ? RunStatus::kDoneWithTrouble : RunStatus::kDone;
 }

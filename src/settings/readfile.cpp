@@ -13,13 +13,13 @@ constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 // The longest path Windows takes, in characters.
 constexpr std::size_t kLongestLine = 32767;
 
-// Splits the bytes of a file into lines and keeps only the wanted one.
+// Splits the bytes of a file into its first lines, in one pass.
 class LineFinder {
  public:
   // `utf8` says the bytes are UTF-8 already (decoded from UTF-16), mark or not.
-  explicit LineFinder(std::int64_t wanted, bool utf8 = false) : wanted_(wanted), marked_(utf8) {}
+  explicit LineFinder(std::size_t count, bool utf8 = false) : count_(count), marked_(utf8) {}
 
-  // False once the wanted line is complete, or a line is too long.
+  // False once the wanted lines are complete, or a line is too long.
   bool Feed(char c) {
     if (markMatched_ < sizeof kByteOrderMark) {
       // Every byte so far belongs to a possible mark at the very start.
@@ -33,31 +33,27 @@ class LineFinder {
       Content(c);
       return !TooLong();
     }
-    if (counter_ + 1 == wanted_) return false;
-    ++counter_;
-    lineOpen_ = false;
-    characters_ = bytes_ = 0;
-    return true;
+    EndLine();
+    return lines_.size() < count_;
   }
 
   // A line longer than any path the system takes: no value, and no reason
   // to keep reading (a file without line ends would be read whole).
   bool TooLong() const { return characters_ > kLongestLine || bytes_ > 4 * kLongestLine; }
-  // The number of the line that is too long.
-  std::int64_t LineNumber() const { return counter_ + 1; }
+  // The number of the line being read: the one that is too long.
+  std::size_t LineNumber() const { return lines_.size() + 1; }
 
   // Whether the text of the file was UTF-8 by its mark (or decoded from UTF-16).
   bool Marked() const { return marked_; }
 
-  // The wanted line once the input has ended or Feed said it is complete;
-  // empty when the file has fewer lines.
-  std::optional<std::string> Result(bool complete) {
-    if (!complete) {
-      if (markMatched_ < sizeof kByteOrderMark) EndOfMark();
-      if (!lineOpen_ || counter_ + 1 != wanted_) return std::nullopt;
-    }
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    return SettingsLineAsUtf8(std::move(line_), marked_);
+  // Once the input has ended or Feed said enough: the wanted lines, each
+  // without its line end, empty where the file has fewer lines.
+  std::vector<std::optional<std::string>> Lines() {
+    if (markMatched_ < sizeof kByteOrderMark) EndOfMark();
+    if (lineOpen_ && !TooLong()) EndLine();  // the last line, without a line end
+    std::vector<std::optional<std::string>> lines(count_);
+    for (std::size_t i = 0; i < lines_.size(); ++i) lines[i] = SettingsLineAsUtf8(std::move(lines_[i]), marked_);
+    return lines;
   }
 
  private:
@@ -69,19 +65,27 @@ class LineFinder {
   }
 
   void Content(char c) {
-    if (counter_ + 1 == wanted_) line_.push_back(c);
+    line_.push_back(c);
     lineOpen_ = true;
     // Not the CR of a line end; characters not inside a UTF-8 sequence.
     if (c != '\r') ++bytes_;
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') ++characters_;
   }
 
-  std::int64_t wanted_;
-  std::int64_t counter_ = 0;     // lines ended so far
-  bool lineOpen_ = false;        // bytes read since the last line end
-  std::size_t markMatched_ = 0;  // bytes of a mark seen; complete means done with it
-  bool marked_ = false;          // the file began with the mark
-  std::size_t characters_ = 0;   // of the line being read
+  void EndLine() {
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (lines_.size() < count_) lines_.push_back(std::move(line_));
+    line_.clear();
+    lineOpen_ = false;
+    characters_ = bytes_ = 0;
+  }
+
+  std::size_t count_;
+  std::vector<std::string> lines_;  // complete so far
+  bool lineOpen_ = false;           // bytes read since the last line end
+  std::size_t markMatched_ = 0;     // bytes of a mark seen; complete means done with it
+  bool marked_ = false;             // the file began with the mark
+  std::size_t characters_ = 0;      // of the line being read
   std::size_t bytes_ = 0;
   std::string line_;
 };
@@ -156,22 +160,6 @@ class SettingsInput : public ByteSource {
   std::unique_ptr<InputFile> file_;
 };
 
-// Bytes read before, from their start.
-class BytesInput : public ByteSource {
- public:
-  explicit BytesInput(const std::string& bytes) : bytes_(bytes) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t got = std::min(size, bytes_.size() - at_);
-    bytes_.copy(buffer, got, at_);
-    at_ += got;
-    return got;
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t at_ = 0;
-};
-
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -193,89 +181,78 @@ bool IsUtf8(const std::string& text) {
 
 // A line that cannot be a path is a settings error: a NUL would cut the
 // path short, and text that is not text names no file the user meant.
-std::optional<std::string> Checked(std::optional<std::string> line, bool utf8, std::int32_t n,
-                                   const std::string& path) {
-  if (!line) return line;
+void Check(const std::optional<std::string>& line, bool utf8, std::size_t n, const std::string& path) {
+  if (!line) return;
   const std::string number = "Zeile " + std::to_string(n);
   if (line->find('\0') != std::string::npos) throw SettingsError(path, number + " enthält ein NUL-Zeichen");
   if (utf8 && !IsUtf8(*line)) throw SettingsError(path, number + " ist kein gültiger Text (UTF-8 oder UTF-16)");
-  return line;
 }
 
-// The line a finder stopped at, or the settings error of a line too long.
-std::optional<std::string> Finished(LineFinder& finder, const std::string& path) {
-  if (finder.TooLong()) {
-    throw SettingsError(path, "Zeile " + std::to_string(finder.LineNumber()) + " ist länger als " +
-                                  std::to_string(kLongestLine) + " Zeichen");
+// The lines a finder found, checked in order; a line too long is refused
+// after the lines before it.
+std::vector<std::optional<std::string>> Finished(LineFinder& finder, const std::string& path) {
+  const bool tooLong = finder.TooLong();
+  const std::size_t longLine = finder.LineNumber();
+  std::vector<std::optional<std::string>> lines = finder.Lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) Check(lines[i], finder.Marked(), i + 1, path);
+  if (tooLong) {
+    throw SettingsError(
+        path, "Zeile " + std::to_string(longLine) + " ist länger als " + std::to_string(kLongestLine) + " Zeichen");
   }
-  return finder.Result(true);
+  return lines;
 }
 
-// Line `n` of the bytes `input` gives, read from their start.
-std::optional<std::string> LineOf(std::int32_t n, ByteSource& input, const std::string& path) {
+// Lines 1 to `count` of the bytes `input` gives, read from their start.
+std::vector<std::optional<std::string>> LinesOf(std::size_t count, ByteSource& input, const std::string& path) {
   char buffer[4096];
   // The first two bytes tell UTF-16 (Notepad's "Unicode", with its mark) from
-  // the byte-wise encodings.
+  // the byte-wise encodings. A whole buffer at once: a small file is read in
+  // one go.
   std::size_t head = 0;
   while (head < 2) {
-    const std::size_t got = input.Read(buffer + head, 2 - head);
+    const std::size_t got = input.Read(buffer + head, sizeof buffer - head);
     if (got == 0) break;
     head += got;
   }
   const auto first = static_cast<unsigned char>(buffer[0]), second = static_cast<unsigned char>(buffer[1]);
-  if (head == 2 && ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))) {
-    std::string bytes;
-    for (std::size_t got; (got = input.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  if (head >= 2 && ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))) {
+    // Never more than `count` lines of the longest kind can matter (a
+    // character takes up to two units of two bytes): a file that goes on
+    // beyond is not read to its end.
+    const std::size_t enough = count * (4 * kLongestLine + 4) + 4;
+    std::string bytes(buffer + 2, head - 2);
+    for (std::size_t got; bytes.size() < enough && (got = input.Read(buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, got);
+    }
     const std::string text = Utf8FromUtf16(bytes, first == 0xFE);
-    LineFinder finder(n, true);
+    LineFinder finder(count, true);
     for (char c : text) {
-      if (!finder.Feed(c)) return Checked(Finished(finder, path), true, n, path);
+      if (!finder.Feed(c)) break;
     }
-    return Checked(finder.Result(false), true, n, path);
+    return Finished(finder, path);
   }
-  LineFinder finder(n);
-  std::size_t got = head;
-  for (;;) {
-    if (got == 0) {
-      std::optional<std::string> line = finder.Result(false);
-      return Checked(std::move(line), finder.Marked(), n, path);
-    }
+  LineFinder finder(count);
+  for (std::size_t got = head; got > 0; got = input.Read(buffer, sizeof buffer)) {
     for (std::size_t i = 0; i < got; ++i) {
-      if (!finder.Feed(buffer[i])) {
-        std::optional<std::string> line = Finished(finder, path);
-        return Checked(std::move(line), finder.Marked(), n, path);
-      }
+      if (!finder.Feed(buffer[i])) return Finished(finder, path);
     }
-    got = input.Read(buffer, sizeof buffer);
   }
+  return Finished(finder, path);
 }
 
 }  // namespace
 
 std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs) {
-  // Never more than `count` lines of the longest kind (UTF-16 takes up to 4
-  // bytes a character) can matter: a file that goes on beyond is not read to
-  // its end.
-  const std::size_t enough = static_cast<std::size_t>(count) * (4 * kLongestLine + 4) + 4;
-  std::string bytes;
-  {
-    SettingsInput input(path, fs);
-    char buffer[4096];
-    for (std::size_t got; bytes.size() < enough && (got = input.Read(buffer, sizeof buffer)) > 0;) {
-      bytes.append(buffer, got);
-    }
-  }
-  std::vector<std::optional<std::string>> lines;
-  for (std::int32_t n = 1; n <= count; ++n) {
-    BytesInput input(bytes);
-    lines.push_back(LineOf(n, input, path));
-  }
-  return lines;
+  SettingsInput input(path, fs);
+  if (count < 1) return {};
+  return LinesOf(static_cast<std::size_t>(count), input, path);
 }
 
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
   SettingsInput input(path, fs);
-  return LineOf(n, input, path).value_or(std::string());
+  // No line has a number below 1.
+  if (n < 1) return std::string();
+  return LinesOf(static_cast<std::size_t>(n), input, path).back().value_or(std::string());
 }
 
 }  // namespace kavelin

@@ -76,6 +76,24 @@ const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) co
   return &found->second;
 }
 
+const MemoryFileSystem::Node* MemoryFileSystem::Look(const std::string& path) {
+  auto kept = kept_.find(path);
+  if (kept != kept_.end()) return &kept->second;
+  ++looks_[Key(path)];
+  return Find(path);
+}
+
+int MemoryFileSystem::Looks(const std::string& path) const {
+  auto found = looks_.find(Key(path));
+  return found == looks_.end() ? 0 : found->second;
+}
+
+void MemoryFileSystem::KeepOpen(const std::string& path) {
+  if (kept_.count(path)) return;
+  // Only what can be opened is kept.
+  if (const Node* node = Look(path)) kept_[path] = *node;
+}
+
 bool MemoryFileSystem::ParentExists(const std::string& path) const {
   const Node* parent = Find(ParentKey(Key(path)));
   return parent && parent->directory;
@@ -83,7 +101,7 @@ bool MemoryFileSystem::ParentExists(const std::string& path) const {
 
 Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   *facts = PathFacts{};
-  if (const Node* node = Find(path)) {
+  if (const Node* node = Look(path)) {
     facts->kind = node->directory ? PathKind::kDirectory : PathKind::kPlainFile;
     facts->size = node->content.size();
     facts->lastWrite = node->written;
@@ -93,7 +111,7 @@ Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
 
 Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                                    bool keepBackup) {
-  const Node* source = Find(existing);
+  const Node* source = Look(existing);
   if (!source) return Missing().AtSource();
   if (source->directory) return Refused("Ist ein Verzeichnis").AtSource();
   const Node* old = Find(target);
@@ -107,7 +125,7 @@ Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::strin
 }
 
 Outcome MemoryFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
-  const Node* node = Find(path);
+  const Node* node = Look(path);
   if (!node) return Missing();
   if (node->directory) return Refused("Ist ein Verzeichnis");
   *written = node->written;
@@ -147,7 +165,7 @@ Outcome MemoryFileSystem::ListPlainFiles(const std::string& dir, std::vector<std
 }
 
 Outcome MemoryFileSystem::OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) {
-  const Node* node = Find(path);
+  const Node* node = Look(path);
   if (!node) return Missing();
   if (node->directory) return Refused("Ist ein Verzeichnis");
   *file = std::make_unique<MemoryInputFile>(node->content, readChunk);

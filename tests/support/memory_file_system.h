@@ -29,6 +29,10 @@ class MemoryFileSystem : public FileSystem {
   // Reads of an open file deliver at most this many bytes at a time.
   std::size_t readChunk = std::numeric_limits<std::size_t>::max();
 
+  // How often a path was gone to: each look, open or copy from it, and
+  // KeepOpen's one open; calls answered from a kept file do not count.
+  int Looks(const std::string& path) const;
+
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
@@ -38,6 +42,11 @@ class MemoryFileSystem : public FileSystem {
   Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
   Outcome CreateEmptyFile(const std::string& path) override;
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
+  // As on a real system: the file as it was when it was opened answers
+  // Inspect, ReadLastWriteTime and copies from it, whatever happens to the
+  // path meanwhile.
+  void KeepOpen(const std::string& path) override;
+  void CloseKept() override { kept_.clear(); }
 
  private:
   struct Node {
@@ -48,10 +57,15 @@ class MemoryFileSystem : public FileSystem {
 
   // The node a path names; a trailing "/" names only a directory.
   const Node* Find(const std::string& path) const;
+  // The node as it was kept open, else as it is now; counts a look at the
+  // path when it was not kept.
+  const Node* Look(const std::string& path);
   // Whether the folder that would hold `path` exists.
   bool ParentExists(const std::string& path) const;
 
   std::map<std::string, Node> nodes_;
+  std::map<std::string, Node> kept_;
+  std::map<std::string, int> looks_;
 };
 
 }  // namespace kavelin::testing
