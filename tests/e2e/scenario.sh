@@ -197,10 +197,11 @@ case $name in
     # The server's files behind a share that answers every call after 2 s:
     # the log shows each line as the run gets there, and EXIT ends the
     # program at once, in the middle of the run.
-    [ -e /dev/fuse ] && command -v fusermount3 >/dev/null || { echo "SKIP: no FUSE"; exit 77; }
+    [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
+      { echo "SKIP: no FUSE or no slow_share"; exit 77; }
     rm "$demo/server/home/config.pro"  # its line comes early
     mkdir "$demo/share"
-    "$source/tests/e2e/slow_share.py" "$demo/server" "$demo/share" 2 2>"$work/share.txt" &
+    "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" 2000 kavelin_e2e_share 2>"$work/share.txt" &
     share=$!
     unmount() { fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true; }
     for _ in $(seq 1 50); do mountpoint -q "$demo/share" && break; sleep 0.1; done
@@ -228,7 +229,10 @@ case $name in
     main_click "$w" 356 168  # EXIT
     wait_exit 10
     took=$(( ($(date +%s%N) - exit_at) / 1000000 ))
-    [ "$took" -le 3000 ] || fail "EXIT took ${took} ms"
+    # The program ends at once; as it ends, the system closes the two server
+    # files the run holds open, and on a share each close waits for its
+    # answer (2 s here).
+    [ "$took" -le 7000 ] || fail "EXIT took ${took} ms"
     [ "$status" -eq 1 ] || fail "exit code $status (1: the run was cut short)"
     log_has 'Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.' || fail "the cut is not logged"
     [ "$(md5sum <"$demo/local/text/config.pro")" = "$before" ] || fail "the local config.pro changed"
