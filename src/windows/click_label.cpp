@@ -3,8 +3,6 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
 
 #include "windows/click_label_accessible.h"
 
@@ -37,11 +35,6 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 
 // Keyboard users see where the focus is: the caption is underlined meanwhile
 // (a caption that is underlined anyway, as a link's, stays so).
-//
-// QLabel's own focus and paint handling is passed over on purpose: a label
-// that takes the focus lays out and paints its caption through a rich-text
-// document, made for selecting text, which a button's plain caption never
-// needs. Three buttons paint as the main window appears, at every start.
 void ClickLabel::focusInEvent(QFocusEvent* event) {
   if (!font().underline()) {
     QFont underlined = font();
@@ -49,7 +42,7 @@ void ClickLabel::focusInEvent(QFocusEvent* event) {
     setFont(underlined);
     underlinedForFocus_ = true;
   }
-  QFrame::focusInEvent(event);
+  QLabel::focusInEvent(event);
 }
 
 void ClickLabel::focusOutEvent(QFocusEvent* event) {
@@ -59,16 +52,5 @@ void ClickLabel::focusOutEvent(QFocusEvent* event) {
     setFont(plain);
     underlinedForFocus_ = false;
   }
-  QFrame::focusOutEvent(event);
-}
-
-void ClickLabel::paintEvent(QPaintEvent* event) {
-  if (text().isEmpty()) {
-    QLabel::paintEvent(event);  // a picture
-    return;
-  }
-  QPainter painter(this);
-  drawFrame(&painter);
-  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                        isEnabled(), text(), foregroundRole());
+  QLabel::focusOutEvent(event);
 }

@@ -13,7 +13,6 @@
 #include "run/transcript.h"
 #include "windows/form1.h"
 #include "windows/started_run.h"
-#include "windows/unshaped_text.h"
 
 namespace {
 
@@ -70,7 +69,6 @@ int main(int argc, char* argv[]) {
   // built; the window shows what it did as soon as it is there.
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript);
   QApplication app(argc, argv);
-  PreferUnshapedText();
   Form1 form(run);
   const kavelin::RunStatus status = form.Load();
   if (form.RunAbandoned()) {
