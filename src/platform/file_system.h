@@ -87,7 +87,7 @@ class FileSystem {
   // open file and from what it showed when it was opened, instead of going
   // to the path again. On a server share every look at a path is a round
   // trip. Where the file cannot be opened nothing is kept, and every call
-  // goes to the path as before. Where the system offers nothing better, this
+  // goes to the path. Where the system offers nothing better, this
   // does nothing.
   virtual void KeepOpen(const std::string& path) { (void)path; }
   virtual void CloseKept() {}

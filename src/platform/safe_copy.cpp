@@ -161,9 +161,8 @@ struct Judgement {
   bool inStep = false;     // nothing to do: bytes, time (to the second) and mode agree
 };
 
-// The target as it is now. To the second, as the pair rule compares: a local
-// file system that keeps whole seconds would otherwise rewrite config.sup at
-// every start.
+// The target as it is now. Times compare to the second: a file system that
+// keeps whole seconds would otherwise have a target rewritten at every copy.
 Judgement Judge(File& reference, const Facts& source, const std::string& target) {
   Judgement judged;
   File existing;

@@ -5,8 +5,7 @@
 // at every moment the target is whole, old or new.
 //
 // A target that already has the source's bytes, time and mode is left as it
-// is: most starts find config.sup unchanged, and a rewrite would cost a
-// flush to disk for nothing. With `failIfExists` an existing target is never
+// is: a rewrite would cost a flush to disk for nothing. With `failIfExists` an existing target is never
 // replaced. With `keepBackup` a target with other bytes is kept as
 // "<target>.bak" at the moment the new file replaces it, after the new file
 // is complete and on disk; a copy that fails leaves the target and its

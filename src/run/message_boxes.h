@@ -4,7 +4,7 @@
 
 namespace kavelin {
 
-// Message-box styles and answers, with the values the program has always used.
+// Message-box styles and answers, with the values of the Windows message box.
 constexpr int kStyleExclamation = 48;  // a warning with an OK button
 constexpr int kStyleYesNo = 4;         // a question with Ja and Nein
 constexpr int kAnswerOk = 1;
