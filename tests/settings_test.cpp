@@ -106,7 +106,8 @@ TEST(ReadSettings, NotesMissingAndEmptyLines) {
 // of the other.
 // An editor saves by writing a new file and renaming it over the old one,
 // here between two reads of a file larger than one read: the settings come
-// from the one version that was opened, never from two.
+// from the one version that was opened, never from two (where the system
+// refuses the rename while the file is open, the save fails instead).
 TEST(ReadSettings, ReadsOneVersionOfTheFile) {
   TempTree tree;
   std::string first, second;
@@ -123,7 +124,10 @@ TEST(ReadSettings, ReadsOneVersionOfTheFile) {
     if (call.op == FileOp::Read && !saved && fs.Count(FileOp::Read) > 1) {
       saved = true;
       tree.Write("kavelin.ini.neu", second);
-      std::filesystem::rename(tree.Path("kavelin.ini.neu"), tree.Path("kavelin.ini"));
+      // Windows may keep the name of a file that is open: the save then fails.
+      std::error_code refused;
+      std::filesystem::rename(tree.Path("kavelin.ini.neu"), tree.Path("kavelin.ini"), refused);
+      if (refused) std::filesystem::remove(tree.Path("kavelin.ini.neu"));
     }
   };
   SettingsGaps gaps;
