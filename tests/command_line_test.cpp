@@ -40,6 +40,35 @@ TEST(ParseCommandLine, KnowsItsOptionsAndRefusesTheRest) {
   }
 }
 
+TEST(ParseCommandLine, TakesTheSettingsFileAndTheWaysToRun) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Action action;
+    std::string settingsFile;
+    bool dryRun;
+    bool noWindow;
+  };
+  const Case cases[] = {
+      {{"--ini=\\\\server\\cad\\kavelin.ini"}, Action::kRun, "\\\\server\\cad\\kavelin.ini", false, false},
+      {{"--ini=%HOMESHARE%\\kavelin.ini", "--dry-run"}, Action::kRun, "%HOMESHARE%\\kavelin.ini", true, false},
+      {{"--no-window", "--log=x.log"}, Action::kRun, "", false, true},
+      {{"--ini="}, Action::kRefused, "", false, false},
+      {{"--ini=a.ini", "--ini=b.ini"}, Action::kRefused, "", false, false},
+      {{"--dry-run", "--no-window"}, Action::kRefused, "", false, false},
+      {{"--dry-run=ja"}, Action::kRefused, "", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const CommandLine line = ParseCommandLine(c.arguments, true);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.settingsFile, c.settingsFile) << shown;
+    EXPECT_EQ(line.dryRun, c.dryRun) << shown;
+    EXPECT_EQ(line.noWindow, c.noWindow) << shown;
+  }
+  EXPECT_NE(ParseCommandLine({"--ini=a", "--ini=b"}, false).refusal.find("Einstellungsdatei"), std::string::npos);
+}
+
 TEST(ParseCommandLine, TheRefusalNamesWhatWasNotUnderstood) {
   const std::string refusal = ParseCommandLine({"--unsinn"}, false).refusal;
   EXPECT_EQ(refusal.rfind("Unbekannte Angabe auf der Befehlszeile: --unsinn\n", 0), 0u) << refusal;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -262,6 +265,51 @@ TEST_F(UpdateRunTest, ValuesAreUsedExactlyAsWritten) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(window.log.front(), "Datei config.sup auf Server nicht vorhanden ");
   EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+}
+
+// --ini=FILE: one settings file for a whole site, named on the command line.
+// The file beside the program is neither read nor created; a named file that
+// is missing is the administrator's to make.
+TEST_F(UpdateRunTest, NamedSettingsFileIsUsedAndNeverCreated) {
+  LayTypicalTree();
+  std::filesystem::rename(testing::FsPath(tree.Path("app/kavelin.ini")), testing::FsPath(tree.Path("site.ini")));
+  settingsFile = tree.Path("site.ini");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(status, RunStatus::kDone);
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");
+  EXPECT_FALSE(tree.Exists("app/kavelin.ini"));
+
+  settingsFile = tree.Path("fehlt.ini");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(window.log.front(), "Die Einstellungsdatei " + tree.Path("fehlt.ini") +
+                                    " ist nicht vorhanden; eine mit --ini= genannte Datei wird nicht angelegt.");
+  EXPECT_FALSE(tree.Exists("fehlt.ini"));
+  EXPECT_FALSE(tree.Exists("app/kavelin.ini"));
+  EXPECT_EQ(fs.Count(FileOp::CreateEmpty), 0);
+
+  settingsFile = tree.Path("work");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(window.log.front(), "Die Einstellungsdatei " + tree.Path("work") +
+                                    " kann nicht gelesen werden: sie ist keine gewöhnliche Datei");
+}
+
+// %NAME% in a line: the personal config.pro of whoever logs in.
+TEST_F(UpdateRunTest, EnvironmentVariablesInTheLinesAreExpanded) {
+  LayTypicalTree();
+#ifdef _WIN32
+  _putenv_s("KAVELIN_TEST_USER", "mmeier");
+#else
+  setenv("KAVELIN_TEST_USER", "mmeier", 1);
+#endif
+  tree.Write("server/home/mmeier/config.pro", "meine\n", "2026-12-01 10:00:00");
+  Lines settings = StandardSettings();
+  settings[2] = tree.Path("server/home/%KAVELIN_TEST_USER%/config.pro");
+  settings[5] = tree.Path("local/home/%KAVELIN_TEST_USER%.pro");
+  WriteSettings(settings);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(status, RunStatus::kDone);
+  EXPECT_EQ(tree.Read("local/home/mmeier.pro"), "meine\n");
+  EXPECT_FALSE(tree.Exists("local/home/%KAVELIN_TEST_USER%.pro"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ bool AcceptsSlashOptions();
 // (or error), and on Windows, where a window program has no console of its
 // own, in the console it was started from, or else in a message box.
 void ShowConsoleText(const std::string& text, bool isError);
+
+// Where lines for the one who started the program go when it shows no
+// window: standard output, and on Windows, where a window program has no
+// console of its own, the console it was started from unless standard output
+// was redirected.
+std::ostream& ConsoleOutput();
 
 // Opens the null device on each of standard input, output and error that is
 // closed, so that no file opened later takes its number.

@@ -11,6 +11,8 @@
 
 namespace kavelin {
 
+std::ostream& ConsoleOutput() { return std::cout; }
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }

@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <cwchar>
+#include <iostream>
+#include <streambuf>
 
 #include "platform/console.h"
 // clang-format off
@@ -25,7 +27,56 @@ bool WriteRedirected(DWORD which, const std::string& text) {
   return true;
 }
 
+// Text written to a console as wide characters, a line at a time: UTF-8
+// bytes written to it as they are would show in its code page.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return 0;
+    pending_.push_back(static_cast<char>(c));
+    if (c == '\n') sync();
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    for (std::streamsize i = 0; i < count; ++i) overflow(static_cast<unsigned char>(text[i]));
+    return count;
+  }
+  int sync() override {
+    if (pending_.empty()) return 0;
+    std::optional<std::wstring> wide = WideFromUtf8(pending_);
+    pending_.clear();
+    DWORD written = 0;
+    return wide && WriteConsoleW(console_, wide->c_str(), static_cast<DWORD>(wide->size()), &written, nullptr) ? 0 : -1;
+  }
+
+ private:
+  HANDLE console_;
+  std::string pending_;
+};
+
 }  // namespace
+
+std::ostream& ConsoleOutput() {
+  static std::ostream* output = [] {
+    if (HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN) {
+      return static_cast<std::ostream*>(&std::cout);  // redirected by the caller
+    }
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return static_cast<std::ostream*>(&std::cout);
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return static_cast<std::ostream*>(&std::cout);
+    // The prompt has already been printed; the lines start below it.
+    DWORD written = 0;
+    WriteConsoleW(console, L"\n", 1, &written, nullptr);
+    static ConsoleBuffer buffer(console);  // for the life of the program
+    static std::ostream stream(&buffer);
+    return &stream;
+  }();
+  return *output;
+}
 
 std::vector<std::string> ProgramArguments(int, char**) {
   // The wide command line: the ANSI one would lose names outside the code page.

@@ -4,7 +4,31 @@ namespace kavelin {
 namespace {
 
 constexpr char kLogOption[] = "--log=";
-constexpr char kUsage[] = "Aufruf: kavelin [--log=DATEI] | --help | --version";
+constexpr char kIniOption[] = "--ini=";
+constexpr char kUsage[] = "Aufruf: kavelin [--ini=DATEI] [--log=DATEI] [--dry-run | --no-window] | --help | --version";
+
+CommandLine Refused(std::string why) {
+  CommandLine line;
+  line.action = CommandLine::Action::kRefused;
+  line.refusal = std::move(why) + "\n" + kUsage;
+  return line;
+}
+
+// "--log=" and "--ini=": the file named, once. `what` is the file's kind.
+bool TakeFile(const std::string& argument, const char* option, const char* what, std::string* file,
+              CommandLine* refused) {
+  const std::string prefix(option);
+  if (argument.rfind(prefix, 0) != 0) return false;
+  // Two would leave one of them silently unused.
+  if (!file->empty()) {
+    *refused = Refused(prefix + " ist mehrfach angegeben; es gilt nur eine " + what + ".");
+  } else if (argument.size() == prefix.size()) {
+    *refused = Refused("Bei " + prefix + " fehlt der Name der " + what + ".");
+  } else {
+    *file = argument.substr(prefix.size());
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -19,26 +43,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
       line.action = CommandLine::Action::kVersion;
       return line;
     }
-    if (argument.rfind(kLogOption, 0) == 0) {
-      // Two would leave one of them silently unused.
-      if (!line.logFile.empty()) {
-        line.logFile.clear();
-        line.action = CommandLine::Action::kRefused;
-        line.refusal = std::string("--log= ist mehrfach angegeben; es gilt nur eine Protokolldatei.\n") + kUsage;
-        return line;
-      }
-      line.logFile = argument.substr(sizeof kLogOption - 1);
-      if (line.logFile.empty()) {
-        line.action = CommandLine::Action::kRefused;
-        line.refusal = std::string("Bei --log= fehlt der Name der Protokolldatei.\n") + kUsage;
-        return line;
-      }
+    CommandLine refused;
+    if (TakeFile(argument, kLogOption, "Protokolldatei", &line.logFile, &refused) ||
+        TakeFile(argument, kIniOption, "Einstellungsdatei", &line.settingsFile, &refused)) {
+      if (refused.action == CommandLine::Action::kRefused) return refused;
+      continue;
+    }
+    if (argument == "--dry-run") {
+      line.dryRun = true;
+      continue;
+    }
+    if (argument == "--no-window") {
+      line.noWindow = true;
       continue;
     }
     line.action = CommandLine::Action::kRefused;
     line.refusal = "Unbekannte Angabe auf der Befehlszeile: " + argument + "\n" + kUsage;
     return line;
   }
+  // A dry run shows no window anyway; asking for both is a mistake.
+  if (line.dryRun && line.noWindow) return Refused("--dry-run und --no-window schließen einander aus.");
   return line;
 }
 
@@ -48,9 +72,15 @@ std::string HelpText() {
          "Gleicht die config.sup, die config.pro und die persönliche config.pro dieses\n"
          "Arbeitsplatzes mit den Vorlagen auf dem Server ab und hält das Plot- und das\n"
          "Trailverzeichnis sauber. Die Pfade stehen in kavelin.ini neben dem Programm\n"
-         "(acht Zeilen, siehe INFO im Programmfenster).\n"
+         "(acht Zeilen, siehe INFO im Programmfenster); %NAME% in einer Zeile wird\n"
+         "durch den Wert der Umgebungsvariablen NAME ersetzt (z. B. %USERNAME%).\n"
          "\n"
+         "  --ini=DATEI  DATEI statt kavelin.ini neben dem Programm lesen, z. B. eine\n"
+         "               zentrale Datei auf dem Server; sie wird nie angelegt\n"
          "  --log=DATEI  jede Zeile der Standardausgabe auch an DATEI anhängen (UTF-8)\n"
+         "  --dry-run    Probelauf: zeigen, was ein Start täte, ohne etwas zu ändern\n"
+         "  --no-window  ohne Fenster laufen; Rückfragen werden mit Nein beantwortet\n"
+         "               (so auch, wenn kein Fenster gezeigt werden kann)\n"
          "  --help       diese Hilfe (unter Windows auch /?)\n"
          "  --version    die Version\n"
          "\n"
@@ -62,6 +92,7 @@ std::string HelpText() {
          "  1  der Lauf ist durch, aber etwas fehlte oder schlug fehl (Serverdatei,\n"
          "     Kopie, Ersatzverzeichnis, Löschen)\n"
          "  2  Abbruch vor dem Kopieren: kavelin.ini fehlt, ist unlesbar oder unvollständig\n"
+         "     (beim Probelauf: der Rückgabewert, den ein Start voraussichtlich hätte)\n"
          "  3  die Befehlszeile wurde nicht verstanden; es wurde nichts getan\n";
 }
 

@@ -10,8 +10,11 @@ namespace kavelin {
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefused };
   Action action = Action::kRun;
-  std::string logFile;  // --log=FILE: every line of standard output also goes there
-  std::string refusal;  // why the command line was not understood
+  std::string logFile;       // --log=FILE: every line of standard output also goes there
+  std::string settingsFile;  // --ini=FILE: the settings file, as written (%NAME% not yet expanded)
+  bool dryRun = false;       // --dry-run: look at everything, touch nothing
+  bool noWindow = false;     // --no-window: the run without a window, nobody to answer
+  std::string refusal;       // why the command line was not understood
 };
 
 // `arguments` without the program's name. With `slashOptions` (Windows) "/?"

@@ -20,6 +20,9 @@ struct RunContext {
   FallbackDirectories fallbacks;
   Transcript* transcript = nullptr;  // standard output and the log file, when there are any
   FileTime now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  // --ini=FILE: the settings file instead of kavelin.ini in the program's
+  // directory; it is the administrator's and is never created.
+  std::string settingsFile = {};
 };
 
 }  // namespace kavelin

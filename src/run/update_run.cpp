@@ -2,8 +2,10 @@
 
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
+#include "run/cross_wiring.h"
 #include "run/housekeeping.h"
 #include "run/run_log.h"
+#include "run/settings_stops.h"
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 
@@ -68,46 +70,6 @@ bool CheckServerFile(const RunContext& context, RunLog& log, const std::string& 
   return false;
 }
 
-// A local line that names the server file of another line: its copy would
-// overwrite the server's master. Found as files, not as texts, so that
-// another spelling or a link is caught too. A pair whose two lines name one
-// file is left alone (a workstation that is its own file server).
-std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool serverExists[3]) {
-  struct Line {
-    int number;
-    const std::string* path;
-    const char* what;
-  };
-  const Line servers[] = {{1, &settings.serverSup, "die config.sup auf dem Server"},
-                          {2, &settings.serverPro, "die config.pro auf dem Server"},
-                          {3, &settings.serverHome, "die config.pro(home) auf dem Server"}};
-  const Line locals[] = {{4, &settings.localSup, "die lokale config.sup"},
-                         {5, &settings.localPro, "die lokale config.pro"},
-                         {6, &settings.localHome, "die lokale config.pro(home)"}};
-  PathFacts serverFacts[3], localFacts[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!fs.Inspect(*locals[i].path, &localFacts[i])) localFacts[i] = PathFacts{};
-    // A server file known to be missing costs no further round trip.
-    if (!serverExists[i] || !fs.Inspect(*servers[i].path, &serverFacts[i])) serverFacts[i] = PathFacts{};
-  }
-  for (int l = 0; l < 3; ++l) {
-    for (int s = 0; s < 3; ++s) {
-      const PathFacts &local = localFacts[l], &server = serverFacts[s];
-      // Only files that look alike can be one.
-      if (s == l || local.kind != PathKind::kPlainFile || server.kind != PathKind::kPlainFile ||
-          local.size != server.size || local.lastWrite != server.lastWrite) {
-        continue;
-      }
-      bool same = false;
-      if (fs.SameFile(*locals[l].path, *servers[s].path, &same) && same) {
-        return "Zeile " + std::to_string(locals[l].number) + " (" + locals[l].what +
-               ") nennt dieselbe Datei wie Zeile " + std::to_string(servers[s].number) + " (" + servers[s].what + ").";
-      }
-    }
-  }
-  return std::string();
-}
-
 }  // namespace
 
 RunStatus RunUpdate(const RunContext& context) {
@@ -118,15 +80,18 @@ RunStatus RunUpdate(const RunContext& context) {
   window.SetProgressWidth(10);
   window.ShowModeless();
 
-  const std::string settingsPath = SettingsPath(context.applicationDirectory);
+  const bool named = !context.settingsFile.empty();
+  const std::string settingsPath = named ? context.settingsFile : SettingsPath(context.applicationDirectory);
   bool created = false;
   PathFacts settingsFacts;
   const bool looked = static_cast<bool>(fs.Inspect(settingsPath, &settingsFacts));
   // A FIFO would hang the start, a device would never end: only a plain file
   // (or a link to one) is read.
   if (looked && settingsFacts.kind != PathKind::kPlainFile && settingsFacts.kind != PathKind::kMissing) {
-    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath +
-                                    " kann nicht gelesen werden: " + "sie ist keine gewöhnliche Datei");
+    return StopForSettings(log, NotAPlainFileStop(settingsPath));
+  }
+  if (looked && settingsFacts.kind == PathKind::kMissing && named) {
+    return StopForSettings(log, NamedFileMissingStop(settingsPath));
   }
   if (looked && settingsFacts.kind == PathKind::kMissing) {
     if (Outcome made = fs.CreateEmptyFile(settingsPath); !made) {
@@ -140,18 +105,15 @@ RunStatus RunUpdate(const RunContext& context) {
   try {
     settings = ReadSettings(settingsPath, fs, &gaps);
   } catch (const SettingsError& error) {
-    return StopForSettings(log,
-                           "Die Einstellungsdatei " + error.Path() + " kann nicht gelesen werden: " + error.Reason());
+    return StopForSettings(log, UnreadableStop(error));
   }
   // A line too few would shift every value after it: config.sup written over
   // a config.pro. Nothing is touched until all six files are named.
   if (created && gaps.missing.size() == 8) {
-    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath +
-                                    " wurde leer angelegt; sie braucht ihre acht Zeilen (siehe INFO).");
+    return StopForSettings(log, CreatedEmptyStop(settingsPath));
   }
   if (gaps.Any()) {
-    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " ist unvollständig: " + gaps.Describe() +
-                                    " Sie braucht acht Zeilen (siehe INFO).");
+    return StopForSettings(log, IncompleteStop(settingsPath, gaps));
   }
 
   // One look at each server file for the whole run: on a share behind a slow
@@ -165,7 +127,7 @@ RunStatus RunUpdate(const RunContext& context) {
   log.ListDown();
   // Before anything is copied.
   if (const std::string wiring = CrossWiring(fs, settings, serverExists); !wiring.empty()) {
-    return StopForSettings(log, "Die Einstellungsdatei " + settingsPath + " ist falsch eingerichtet: " + wiring);
+    return StopForSettings(log, CrossWiredStop(settingsPath, wiring));
   }
 
   if (!FileExists(fs, settings.localPro)) {

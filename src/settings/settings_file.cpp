@@ -39,19 +39,21 @@ std::string SettingsGaps::Describe() const {
   return text + ".";
 }
 
-Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps) {
+Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps, const EnvironmentLookup& lookup) {
   *gaps = SettingsGaps{};
   const std::vector<std::optional<std::string>> lines = ReadFirstLines(8, path, fs);
+  Settings settings;
   auto line = [&](std::int32_t n) {
     const std::optional<std::string>& value = lines[static_cast<std::size_t>(n - 1)];
+    settings.written[static_cast<std::size_t>(n - 1)] = value.value_or(std::string());
+    const std::string expanded = value ? ExpandEnvironment(*value, lookup) : std::string();
     if (!value) {
       gaps->missing.push_back(n);
-    } else if (value->empty() && n <= 6) {
+    } else if (expanded.empty() && n <= 6) {
       gaps->empty.push_back(n);
     }
-    return value.value_or(std::string());
+    return expanded;
   };
-  Settings settings;
   settings.serverSup = line(1);
   settings.serverPro = line(2);
   settings.serverHome = line(3);

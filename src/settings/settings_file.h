@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "settings/expand_environment.h"
 
 namespace kavelin {
 
@@ -17,6 +19,8 @@ struct Settings {
   std::string localHome;   // 6: the local home config.pro, target of line 3
   std::string plotDir;     // 7: the plot directory, ending in a separator
   std::string trailDir;    // 8: the trail directory, ending in a separator
+  // The eight lines as they stand in the file, before %NAME% was expanded.
+  std::array<std::string, 8> written;
 };
 
 // The settings file lies beside the program: kavelin.ini.
@@ -34,9 +38,12 @@ struct SettingsGaps {
   std::string Describe() const;
 };
 
-// Reads the eight lines of the settings file, each as written; a missing line
-// is the empty text and is noted in `gaps`. Throws SettingsError when the
-// file cannot be read.
-Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps);
+// Reads the eight lines of the settings file, each as written but for
+// %NAME%, which becomes the value of the environment variable NAME
+// (ExpandEnvironment); a missing line is the empty text and is noted in
+// `gaps`, as is a line of 1 to 6 that is empty once expanded. Throws
+// SettingsError when the file cannot be read.
+Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps,
+                      const EnvironmentLookup& lookup = {});
 
 }  // namespace kavelin

@@ -5,12 +5,17 @@
 
 #include "platform/abort_signals.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
 #include "platform/paths.h"
 #include "platform/safe_copy.h"
 #include "run/command_line.h"
+#include "run/dry_run.h"
 #include "run/transcript.h"
+#include "run/unattended.h"
+#include "run/update_run.h"
+#include "settings/expand_environment.h"
 #include "windows/form1.h"
 #include "windows/started_run.h"
 
@@ -43,7 +48,10 @@ int main(int argc, char* argv[]) {
     case kavelin::CommandLine::Action::kRun: break;
   }
 
-  kavelin::StreamTranscript transcript({&std::cout});
+  // Without a window the lines are all there is: on Windows they go to the
+  // console the program was started from.
+  const bool windowless = commandLine.dryRun || commandLine.noWindow || !kavelin::CanShowWindows();
+  kavelin::StreamTranscript transcript({windowless ? &kavelin::ConsoleOutput() : &std::cout});
   std::unique_ptr<std::ostream> logFile;
   if (!commandLine.logFile.empty()) {
     if (kavelin::Outcome opened = kavelin::OpenLogFile(commandLine.logFile, &logFile)) {
@@ -65,9 +73,24 @@ int main(int argc, char* argv[]) {
     std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
   });
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
+  const std::string settingsFile = kavelin::ExpandEnvironment(commandLine.settingsFile);
+  if (windowless) {
+    kavelin::UnattendedWindow window;
+    kavelin::UnattendedBoxes boxes;
+    kavelin::RunContext context{
+        *fs, window, boxes, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript};
+    context.settingsFile = settingsFile;
+    if (commandLine.dryRun) return static_cast<int>(kavelin::DryRun(context));
+    if (!commandLine.noWindow) {
+      transcript.Line(
+          "Kein Fenster möglich (keine Anzeige): der Lauf geht ohne Fenster, Rückfragen werden mit "
+          "Nein beantwortet.");
+    }
+    return static_cast<int>(kavelin::RunUpdate(context));
+  }
   // The run's file work goes on while the toolkit starts and the window is
   // built; the window shows what it did as soon as it is there.
-  StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript);
+  StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile);
   QApplication app(argc, argv);
   Form1 form(run);
   const kavelin::RunStatus status = form.Load();

@@ -3,8 +3,10 @@
 #include "run/update_run.h"
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
-                       kavelin::FallbackDirectories fallbacks, kavelin::Transcript* transcript)
+                       kavelin::FallbackDirectories fallbacks, kavelin::Transcript* transcript,
+                       std::string settingsFile)
     : context_{fs, bridge_, bridge_, std::move(applicationDirectory), std::move(fallbacks), transcript} {
+  context_.settingsFile = std::move(settingsFile);
   thread_ = std::thread([this] {
     status_ = kavelin::RunUpdate(context_);
     done_ = true;

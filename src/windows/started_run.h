@@ -15,8 +15,10 @@
 // window is attached.
 class StartedRun {
  public:
+  // `settingsFile` is --ini=FILE, or empty for kavelin.ini in the program's
+  // directory.
   StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory, kavelin::FallbackDirectories fallbacks,
-             kavelin::Transcript* transcript);
+             kavelin::Transcript* transcript, std::string settingsFile = {});
   // Lets go of the window, so that a run waiting for one or for an answer
   // goes on at once, and waits for the run's end.
   ~StartedRun();

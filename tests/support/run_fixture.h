@@ -85,6 +85,7 @@ class RunFixture : public ::testing::Test {
     transcript = RecordingTranscript();
     RunContext context{
         fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    context.settingsFile = settingsFile;
     status = RunUpdate(context);
     return status != RunStatus::kStopped;
   }
@@ -96,6 +97,7 @@ class RunFixture : public ::testing::Test {
   RecordingTranscript transcript;
   ScriptedBoxes boxes;
   RunStatus status = RunStatus::kUsage;
+  std::string settingsFile;  // --ini=
 };
 
 }  // namespace kavelin::testing

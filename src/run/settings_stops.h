@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "settings/readfile.h"
+#include "settings/settings_file.h"
+
+namespace kavelin {
+
+// The texts with which a start stops for its settings file, before it
+// touches anything; a dry run tells the same.
+
+inline std::string NotAPlainFileStop(const std::string& path) {
+  return "Die Einstellungsdatei " + path + " kann nicht gelesen werden: sie ist keine gewöhnliche Datei";
+}
+
+inline std::string NamedFileMissingStop(const std::string& path) {
+  return "Die Einstellungsdatei " + path + " ist nicht vorhanden; eine mit --ini= genannte Datei wird nicht angelegt.";
+}
+
+inline std::string UnreadableStop(const SettingsError& error) {
+  return "Die Einstellungsdatei " + error.Path() + " kann nicht gelesen werden: " + error.Reason();
+}
+
+inline std::string CreatedEmptyStop(const std::string& path) {
+  return "Die Einstellungsdatei " + path + " wurde leer angelegt; sie braucht ihre acht Zeilen (siehe INFO).";
+}
+
+inline std::string IncompleteStop(const std::string& path, const SettingsGaps& gaps) {
+  return "Die Einstellungsdatei " + path + " ist unvollständig: " + gaps.Describe() +
+         " Sie braucht acht Zeilen (siehe INFO).";
+}
+
+inline std::string CrossWiredStop(const std::string& path, const std::string& wiring) {
+  return "Die Einstellungsdatei " + path + " ist falsch eingerichtet: " + wiring;
+}
+
+}  // namespace kavelin

@@ -1,0 +1,147 @@
+// The dry run: it tells what a start would do, and touches nothing.
+#include "run/dry_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/run_fixture.h"
+
+namespace kavelin {
+namespace {
+
+using testing::FileOp;
+
+// Every name under the tree with its kind, size, last-write time and bytes.
+std::string Snapshot(const testing::TempTree& tree) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(testing::FsPath(tree.Path()))) {
+    std::string line = entry.path().generic_string();
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      line += " " + std::to_string(entry.file_size()) + " " +
+              std::to_string(entry.last_write_time().time_since_epoch().count()) + " " + bytes.str();
+    } else {
+      line += " /";
+    }
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string all;
+  for (const std::string& entry : entries) all += entry + "\n";
+  return all;
+}
+
+void SetVariable(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name.c_str(), value.c_str());
+#else
+  setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+class DryRunTest : public testing::RunFixture {
+ protected:
+  // The dry run's lines and status; the tree must be exactly as before.
+  RunStatus DryRunLeavingAllAlone() {
+    const std::string before = Snapshot(tree);
+    transcript = testing::RecordingTranscript();
+    RunContext context{
+        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    const RunStatus result = DryRun(context);
+    EXPECT_EQ(Snapshot(tree), before);
+    for (FileOp op : {FileOp::Copy, FileOp::MakeDirectory, FileOp::Delete, FileOp::CreateEmpty}) {
+      EXPECT_EQ(fs.Count(op), 0) << testing::FileOpName(op);
+    }
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_TRUE(boxes.prompts.empty());
+    return result;
+  }
+  bool Told(const std::string& part) const {
+    return std::any_of(transcript.lines.begin(), transcript.lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+};
+
+TEST_F(DryRunTest, TypicalStartTellsEachDecisionWithItsPathsAndStamps) {
+  LayTypicalTree();
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDone);
+  EXPECT_TRUE(Told("config.sup " + tree.Path("local/text/config.sup") + ": wird mit " + tree.Path("server/config.sup") +
+                   " abgeglichen."));
+  EXPECT_TRUE(
+      Told("ein Start überschreibt sie; die bisherige bleibt als " + tree.Path("local/text/config.sup") + ".bak."));
+  EXPECT_TRUE(Told("  Server 20261201100000, lokal 20261115093012"));
+  EXPECT_TRUE(Told("ein Start ersetzt sie (die Datei auf dem Server ist neuer)"));
+  EXPECT_TRUE(Told("  Server 20261003081542, lokal 20261003081542"));
+  EXPECT_TRUE(Told("ein Start lässt sie: sie ist auf dem Stand."));
+  EXPECT_TRUE(Told("Plotverzeichnis " + tree.Path("work/plot/") + ": vorhanden, 1 Datei."));
+  EXPECT_EQ(transcript.lines.back(), "Ein Start endete voraussichtlich mit Rückgabewert 0.");
+  // What a real start then does agrees.
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");
+  EXPECT_TRUE(tree.Exists("local/text/config.sup.bak"));
+}
+
+TEST_F(DryRunTest, FirstStartWithNothingLocalTellsWhatWouldBeMade) {
+  const std::vector<std::string> lines = LayWorkstationIn("ws");
+  WriteSettings(lines);
+  tree.Write("ws/plot/p.plt", "p");
+  std::filesystem::remove_all(testing::FsPath(tree.Path("ws/trail")));
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDoneWithTrouble);  // the trail fallback
+  EXPECT_TRUE(Told("config.sup " + tree.Path("ws/local/config.sup") + ": ein Start legt sie aus " +
+                   tree.Path("ws/server/config.sup") + " an."));
+  EXPECT_TRUE(Told("config.pro(home) " + tree.Path("ws/local/home.pro") + ": fehlt; ein Start legt sie aus " +
+                   tree.Path("ws/server/home.pro") + " an."));
+  EXPECT_TRUE(Told("Trailverzeichnis " + tree.Path("ws/trail/") + ": nicht vorhanden; ein Start nimmt " +
+                   tree.Path("fallback/trail/")));
+  EXPECT_TRUE(Told("  " + tree.Path("fallback/trail/") + ": nicht vorhanden; ein Start legt es an."));
+  EXPECT_FALSE(tree.Exists("fallback/trail"));
+}
+
+TEST_F(DryRunTest, MissingSettingsFileIsNotCreated) {
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kStopped);
+  EXPECT_FALSE(tree.Exists("app/kavelin.ini"));
+  EXPECT_TRUE(Told("Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
+                   " ist nicht vorhanden; ein Start legt sie leer an und bricht ab."));
+}
+
+TEST_F(DryRunTest, FullPlotDirectoryIsCountedNotEmptied) {
+  LayTypicalTree();
+  for (int i = 0; i < 120; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDone);
+  EXPECT_TRUE(Told("Plotverzeichnis " + tree.Path("work/plot/") +
+                   ": vorhanden, 121 Dateien; ein Start fragt, ob sie gelöscht werden sollen."));
+}
+
+// What stops a start stops the dry run's answer too, and a server file that
+// is missing costs a start its status 0.
+TEST_F(DryRunTest, TellsTheStatusAStartWouldEndWith) {
+  LayTypicalTree();
+  std::filesystem::remove(testing::FsPath(tree.Path("server/home/config.pro")));
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDoneWithTrouble);
+  EXPECT_TRUE(Told("ein Start vergleicht nicht: " + tree.Path("server/home/config.pro") + " ist nicht vorhanden."));
+  std::vector<std::string> seven = StandardSettings();
+  seven.pop_back();
+  WriteSettings(seven);
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kStopped);
+  EXPECT_TRUE(Told("ist unvollständig: Zeile 8 fehlt."));
+}
+
+TEST_F(DryRunTest, ShowsEachLineAsWrittenAndAsUsed) {
+  LayTypicalTree();
+  SetVariable("KAVELIN_TEST_TREE", tree.Path("server"));
+  std::vector<std::string> lines = StandardSettings();
+  lines[2] = "%KAVELIN_TEST_TREE%" + tree.Path("server/home/config.pro").substr(tree.Path("server").size());
+  WriteSettings(lines);
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDone);
+  EXPECT_TRUE(Told("Zeile 3: " + tree.Path("server/home/config.pro") + "  (in der Datei: " + lines[2] + ")"));
+}
+
+}  // namespace
+}  // namespace kavelin
