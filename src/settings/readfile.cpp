@@ -188,13 +188,13 @@ void Check(const std::optional<std::string>& line, bool utf8, std::size_t n, con
   if (utf8 && !IsUtf8(*line)) throw SettingsError(path, number + " ist kein gültiger Text (UTF-8 oder UTF-16)");
 }
 
-// The lines a finder found, checked in order; a line too long is refused
-// after the lines before it.
-std::vector<std::optional<std::string>> Finished(LineFinder& finder, const std::string& path) {
+// The lines a finder found, those from line `checked` on checked in order; a
+// line too long is refused after the lines before it.
+std::vector<std::optional<std::string>> Finished(LineFinder& finder, std::size_t checked, const std::string& path) {
   const bool tooLong = finder.TooLong();
   const std::size_t longLine = finder.LineNumber();
   std::vector<std::optional<std::string>> lines = finder.Lines();
-  for (std::size_t i = 0; i < lines.size(); ++i) Check(lines[i], finder.Marked(), i + 1, path);
+  for (std::size_t i = checked - 1; i < lines.size(); ++i) Check(lines[i], finder.Marked(), i + 1, path);
   if (tooLong) {
     throw SettingsError(
         path, "Zeile " + std::to_string(longLine) + " ist länger als " + std::to_string(kLongestLine) + " Zeichen");
@@ -202,8 +202,10 @@ std::vector<std::optional<std::string>> Finished(LineFinder& finder, const std::
   return lines;
 }
 
-// Lines 1 to `count` of the bytes `input` gives, read from their start.
-std::vector<std::optional<std::string>> LinesOf(std::size_t count, ByteSource& input, const std::string& path) {
+// Lines 1 to `count` of the bytes `input` gives, read from their start; those
+// from line `checked` on must be able to name a path.
+std::vector<std::optional<std::string>> LinesOf(std::size_t count, std::size_t checked, ByteSource& input,
+                                                const std::string& path) {
   char buffer[4096];
   // The first two bytes tell UTF-16 (Notepad's "Unicode", with its mark) from
   // the byte-wise encodings. A whole buffer at once: a small file is read in
@@ -229,15 +231,15 @@ std::vector<std::optional<std::string>> LinesOf(std::size_t count, ByteSource& i
     for (char c : text) {
       if (!finder.Feed(c)) break;
     }
-    return Finished(finder, path);
+    return Finished(finder, checked, path);
   }
   LineFinder finder(count);
   for (std::size_t got = head; got > 0; got = input.Read(buffer, sizeof buffer)) {
     for (std::size_t i = 0; i < got; ++i) {
-      if (!finder.Feed(buffer[i])) return Finished(finder, path);
+      if (!finder.Feed(buffer[i])) return Finished(finder, checked, path);
     }
   }
-  return Finished(finder, path);
+  return Finished(finder, checked, path);
 }
 
 }  // namespace
@@ -245,14 +247,15 @@ std::vector<std::optional<std::string>> LinesOf(std::size_t count, ByteSource& i
 std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs) {
   SettingsInput input(path, fs);
   if (count < 1) return {};
-  return LinesOf(static_cast<std::size_t>(count), input, path);
+  return LinesOf(static_cast<std::size_t>(count), 1, input, path);
 }
 
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
   SettingsInput input(path, fs);
   // No line has a number below 1.
   if (n < 1) return std::string();
-  return LinesOf(static_cast<std::size_t>(n), input, path).back().value_or(std::string());
+  const auto wanted = static_cast<std::size_t>(n);
+  return LinesOf(wanted, wanted, input, path).back().value_or(std::string());
 }
 
 }  // namespace kavelin
