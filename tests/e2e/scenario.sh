@@ -15,7 +15,12 @@ main_title='^Vexdal Pro/E config Kavelin$'
 windows=false
 [[ $program == *.exe ]] && windows=true
 
-fail() { echo "FAIL ($name): $*" >&2; exit 1; }
+# What the program said goes with every failure: a hint where it stood.
+fail() {
+  echo "FAIL ($name): $*" >&2
+  for f in out err; do [ -s "$work/$f.txt" ] && { echo "--- $f:"; tail -n 20 "$work/$f.txt"; } >&2; done
+  exit 1
+}
 
 start() {
   if $windows; then
