@@ -35,6 +35,12 @@ struct Facts {
   bool SameFile(const Facts& other) const { return volume == other.volume && index == other.index; }
 };
 
+// Whether the file is another, or was written to, since the first look.
+inline bool Changed(const Facts& before, const Facts& after) {
+  return !before.SameFile(after) || before.size != after.size || before.writeTicks != after.writeTicks ||
+         before.changeTicks != after.changeTicks;
+}
+
 // An open file, closed when the object goes.
 class File {
  public:

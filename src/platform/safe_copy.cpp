@@ -2,6 +2,7 @@
 // is built from are in copy_calls_<system>.cpp.
 #include "platform/safe_copy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -128,8 +129,55 @@ void RemoveAbandonedTemporaries(const std::string& folder) {
   }
 }
 
+// Where a copy's bytes come from: an open file, or the bytes of a file that
+// were read before, while it held still.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual Code Rewind() = 0;
+  // Up to `size` bytes from where it stands; `*got` is 0 at its end.
+  virtual Code Read(char* buffer, std::size_t size, std::size_t* got) = 0;
+  // What the file shows now, after it was read.
+  virtual Code Look(Facts* facts) = 0;
+};
+
+class FileSource : public Source {
+ public:
+  explicit FileSource(File& file) : file_(file) {}
+  Code Rewind() override { return file_.Rewind(); }
+  Code Read(char* buffer, std::size_t size, std::size_t* got) override { return file_.Read(buffer, size, got); }
+  Code Look(Facts* facts) override { return file_.Look(facts); }
+
+ private:
+  File& file_;
+};
+
+class BytesSource : public Source {
+ public:
+  BytesSource(const std::string& bytes, const Facts& facts) : bytes_(bytes), facts_(facts) {}
+  Code Rewind() override {
+    at_ = 0;
+    return 0;
+  }
+  Code Read(char* buffer, std::size_t size, std::size_t* got) override {
+    *got = std::min(size, bytes_.size() - at_);
+    std::memcpy(buffer, bytes_.data() + at_, *got);
+    at_ += *got;
+    return 0;
+  }
+  Code Look(Facts* facts) override {
+    *facts = facts_;
+    return 0;
+  }
+
+ private:
+  const std::string& bytes_;
+  Facts facts_;
+  std::size_t at_ = 0;
+};
+
 // Reads up to `size` bytes, as many as there are before the end.
-Code ReadFully(File& file, char* buffer, std::size_t size, std::size_t* got) {
+Code ReadFully(Source& file, char* buffer, std::size_t size, std::size_t* got) {
   *got = 0;
   while (*got < size) {
     std::size_t more = 0;
@@ -141,7 +189,8 @@ Code ReadFully(File& file, char* buffer, std::size_t size, std::size_t* got) {
 }
 
 // Whether `a` and `b` hold the same bytes, read from their starts.
-bool SameBytes(File& a, File& b) {
+bool SameBytes(Source& a, File& target) {
+  FileSource b(target);
   if (a.Rewind() != 0 || b.Rewind() != 0) return false;
   std::vector<char> ours(kChunk), theirs(kChunk);
   for (;;) {
@@ -163,7 +212,7 @@ struct Judgement {
 
 // The target as it is now. Times compare to the second: a file system that
 // keeps whole seconds would otherwise have a target rewritten at every copy.
-Judgement Judge(File& reference, const Facts& source, const std::string& target) {
+Judgement Judge(Source& reference, const Facts& source, const std::string& target) {
   Judgement judged;
   File existing;
   if (OpenTarget(target, &existing) != 0 || existing.Look(&judged.facts) != 0) {
@@ -177,14 +226,9 @@ Judgement Judge(File& reference, const Facts& source, const std::string& target)
   return judged;
 }
 
-// Whether the file is another, or was written to, since the first look.
-bool Changed(const Facts& before, const Facts& after) {
-  return !before.SameFile(after) || before.size != after.size || before.writeTicks != after.writeTicks ||
-         before.changeTicks != after.changeTicks;
-}
 
 // The bytes of `from` into `to`; `*copied` counts them.
-Outcome CopyContent(File& from, File& to, std::uint64_t* copied) {
+Outcome CopyContent(Source& from, File& to, std::uint64_t* copied) {
   std::vector<char> buffer(kChunk);
   *copied = 0;
   for (;;) {
@@ -219,8 +263,9 @@ Outcome KeepBackup(const std::string& target, const std::string& folder, const F
   InProgress::Files().Add(inProgress, name, &copy);
   File original;
   std::uint64_t copied = 0;
+  FileSource originalBytes(original);
   Outcome result =
-      (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code) : CopyContent(original, copy, &copied);
+      (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code) : CopyContent(originalBytes, copy, &copied);
   if (result && (code = copy.TakeStamp(old)) != 0) result = SystemFailure(code);
   if (result && (code = copy.Flush()) != 0) result = SystemFailure(code);
   if (result && (code = RenameOver(&copy, name, backup, true, true)) != 0) result = SystemFailure(code);
@@ -233,7 +278,7 @@ Outcome KeepBackup(const std::string& target, const std::string& folder, const F
 // One attempt. `changed` says the source changed while it was read; nothing
 // is put in place then, for the copy would carry the source's time with
 // bytes it never had at that time.
-Outcome CopyOnce(File& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup,
+Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup,
                  bool* changed) {
   *changed = false;
   const Judgement before = Judge(source, opened, target);
@@ -273,7 +318,8 @@ Outcome CopyOnce(File& source, const Facts& opened, const std::string& target, b
   File look;
   const bool lookedAgain = OpenTarget(target, &look) == 0 && look.Look(&current) == 0;
   if (lookedAgain != before.exists || (lookedAgain && Changed(before.facts, current))) {
-    now = Judge(temp.file(), opened, target);
+    FileSource written(temp.file());
+    now = Judge(written, opened, target);
   }
   look.Close();
   if (now.inStep && !failIfExists) return Outcome::Ok();
@@ -308,8 +354,10 @@ bool IsTemporaryName(const std::string& name) {
   return true;
 }
 
-Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& linkOrTarget, bool failIfExists,
-                     bool keepBackup) {
+namespace {
+
+Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& linkOrTarget, bool failIfExists,
+                       bool keepBackup) {
   std::string target;
   bool dangling = false;
   if (Code code = ResolveTarget(linkOrTarget, &target, &dangling)) {
@@ -328,6 +376,20 @@ Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& linkO
     std::this_thread::sleep_for(kPause);
     if (Code code = source.Look(&facts)) return SystemFailure(code).AtSource();
   }
+}
+
+}  // namespace
+
+Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, bool failIfExists,
+                     bool keepBackup) {
+  FileSource bytes(source);
+  return CopyFromSource(bytes, opened, target, failIfExists, keepBackup);
+}
+
+Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target,
+                          bool failIfExists, bool keepBackup) {
+  BytesSource source(bytes, facts);
+  return CopyFromSource(source, facts, target, failIfExists, keepBackup);
 }
 
 Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {

@@ -39,6 +39,11 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
 Outcome SafeCopyFrom(copy_calls::File& source, const copy_calls::Facts& opened, const std::string& target,
                      bool failIfExists, bool keepBackup);
 
+// The same copy from the bytes of a file read before, while it held still;
+// `facts` is what it showed then.
+Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& facts, const std::string& target,
+                          bool failIfExists, bool keepBackup);
+
 // For a program that is being ended in the middle of its work: removes the
 // temporary files of every copy in progress, and keeps each of them from
 // putting anything in place from now on. Afterwards the program must end.
