@@ -38,6 +38,9 @@ std::string Path(const char* path, const char* what) {
   if (trace) std::fprintf(stderr, "%s %s\n", what, path);
   timespec pause{delayNanoseconds / 1000000000, delayNanoseconds % 1000000000};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    // The caller gave up (a program being ended): answered at once, as a
+    // network file system lets a killed program go.
+    if (fuse_interrupted()) break;
   }
   return root + path;
 }
@@ -55,6 +58,9 @@ void* Init(fuse_conn_info*, fuse_config* config) {
   config->kernel_cache = 0;
   config->auto_cache = 0;
   config->use_ino = 1;
+  // A request whose caller is ended is interrupted (SIGUSR1 is the count's).
+  config->intr = 1;
+  config->intr_signal = SIGUSR2;
   return nullptr;
 }
 
@@ -115,6 +121,9 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 
 int StatFs(const char* path, struct statvfs* st) { return Errno(statvfs(Path(path, "statfs").c_str(), st)); }
 
+// libfuse interrupts a worker with this signal; the sleep then ends.
+void Interrupted(int) {}
+
 void Report(int) {
   // Only async-signal-safe calls here: the digits by hand, one write.
   char text[32] = "ops ";
@@ -152,6 +161,9 @@ int main(int argc, char** argv) {
   report.sa_handler = Report;
   report.sa_flags = SA_RESTART;
   sigaction(SIGUSR1, &report, nullptr);
+  struct sigaction interrupted {};
+  interrupted.sa_handler = Interrupted;  // without SA_RESTART: the sleep ends
+  sigaction(SIGUSR2, &interrupted, nullptr);
 
   fuse_operations ops{};
   ops.init = Init;

@@ -42,6 +42,14 @@ struct PathFacts {
   FileTime lastWrite{};
 };
 
+// A file for FileSystem::KeepOpen. Its bytes are read ahead too, unless
+// `unlessLike` names a file of the same size and last-write second (a copy
+// onto that file is then not wanted); always when it is empty.
+struct FileToKeep {
+  std::string path;
+  std::string unlessLike;
+};
+
 // A text file opened for input; it is closed when the object goes.
 class InputFile {
  public:
@@ -82,29 +90,38 @@ class FileSystem {
   // spelling, a link or a second name. No answer where either is missing.
   virtual Outcome SameFile(const std::string& a, const std::string& b, bool* same) = 0;
 
-  // Opens `path` once for what follows, until CloseKept: Inspect,
-  // ReadLastWriteTime and CopyFile from that path then answer from the one
-  // open file and from what it showed when it was opened, instead of going
-  // to the path again. On a server share every look at a path is a round
-  // trip. Where the file cannot be opened nothing is kept, and every call
-  // goes to the path. Where the system offers nothing better, this
-  // does nothing.
-  virtual void KeepOpen(const std::string& path) { (void)path; }
+  // Looks at the files side by side, each on a thread of its own, and keeps
+  // what it found for what follows, until CloseKept: Inspect,
+  // ReadLastWriteTime, SameFile and CopyFile from a kept path then answer
+  // from that one look (a copy from the bytes read ahead), instead of going
+  // to the path again. On a server share every look is a round trip, and
+  // they overlap. A file that cannot be opened is kept as that answer.
+  // Waits at most `patience`; returns the paths that did not answer by
+  // then: every call on them fails at once from then on, without going to
+  // the path. Where the system offers nothing better, this keeps nothing.
+  virtual std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) {
+    (void)files;
+    (void)patience;
+    return {};
+  }
   virtual void CloseKept() {}
 };
 
 // Keeps the given files open for as long as it lives.
 class KeptOpen {
  public:
-  KeptOpen(FileSystem& fs, std::initializer_list<const std::string*> paths) : fs_(fs) {
-    for (const std::string* path : paths) fs_.KeepOpen(*path);
+  KeptOpen(FileSystem& fs, const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) : fs_(fs) {
+    silent_ = fs_.KeepOpen(files, patience);
   }
   ~KeptOpen() { fs_.CloseKept(); }
   KeptOpen(const KeptOpen&) = delete;
   KeptOpen& operator=(const KeptOpen&) = delete;
+  // The paths that did not answer in time.
+  const std::vector<std::string>& Silent() const { return silent_; }
 
  private:
   FileSystem& fs_;
+  std::vector<std::string> silent_;
 };
 
 // The file system of the machine the program runs on.

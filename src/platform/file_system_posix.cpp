@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/kept_files.h"
 #include "platform/posix_failure.h"
 #include "platform/safe_copy.h"
 
@@ -47,18 +48,9 @@ class PosixInputFile : public InputFile {
 
 class PosixFileSystem : public FileSystem {
  public:
-  ~PosixFileSystem() override { CloseKept(); }
-
   Outcome Inspect(const std::string& path, PathFacts* facts) override {
+    if (std::optional<Outcome> kept = kept_.Inspect(path, facts)) return *kept;
     *facts = PathFacts{};
-    if (const Kept* kept = Find(path)) {
-      facts->kind = kept->opened.plain       ? PathKind::kPlainFile
-                    : kept->opened.directory ? PathKind::kDirectory
-                                             : PathKind::kOther;
-      facts->size = kept->opened.size;
-      facts->lastWrite = FileTime{std::chrono::seconds{kept->opened.writeSeconds}};
-      return Outcome::Ok();
-    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
       // The empty text, a missing name or a missing folder on the way.
@@ -75,17 +67,12 @@ class PosixFileSystem : public FileSystem {
 
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                    bool keepBackup) override {
-    if (Kept* kept = Find(existing)) return SafeCopyFrom(kept->file, kept->opened, target, failIfExists, keepBackup);
+    if (std::optional<Outcome> kept = kept_.CopyFrom(existing, target, failIfExists, keepBackup)) return *kept;
     return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
-    if (const Kept* kept = Find(path)) {
-      if (!kept->opened.plain) return PosixFailure(kept->opened.directory ? EISDIR : EINVAL);
-      *written = FileTime{std::chrono::seconds{kept->opened.writeSeconds}};
-      *size = kept->opened.size;
-      return Outcome::Ok();
-    }
+    if (std::optional<Outcome> kept = kept_.ReadLastWriteTime(path, written, size)) return *kept;
     struct stat st;
     {
       int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -167,27 +154,15 @@ class PosixFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  void KeepOpen(const std::string& path) override {
-    if (Find(path)) return;
-    // As a copy opens its source.
-    Kept kept;
-    if (copy_calls::OpenSource(path, &kept.file) != 0 || kept.file.Look(&kept.opened) != 0) return;
-    kept_.emplace(path, std::move(kept));
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override {
+    return kept_.Keep(files, patience);
   }
 
-  void CloseKept() override { kept_.clear(); }
+  void CloseKept() override { kept_.Clear(); }
 
  private:
-  struct Kept {
-    copy_calls::File file;
-    copy_calls::Facts opened;
-  };
-
   Outcome Identify(const std::string& path, copy_calls::Facts* facts) {
-    if (const Kept* kept = Find(path)) {
-      *facts = kept->opened;
-      return Outcome::Ok();
-    }
+    if (std::optional<Outcome> kept = kept_.Identify(path, facts)) return *kept;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return PosixFailure();
     facts->volume = st.st_dev;
@@ -195,12 +170,7 @@ class PosixFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  Kept* Find(const std::string& path) {
-    auto found = kept_.find(path);
-    return found == kept_.end() ? nullptr : &found->second;
-  }
-
-  std::map<std::string, Kept> kept_;
+  KeptFiles kept_;
 };
 
 }  // namespace

@@ -226,7 +226,6 @@ Judgement Judge(Source& reference, const Facts& source, const std::string& targe
   return judged;
 }
 
-
 // The bytes of `from` into `to`; `*copied` counts them.
 Outcome CopyContent(Source& from, File& to, std::uint64_t* copied) {
   std::vector<char> buffer(kChunk);
@@ -380,14 +379,13 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
 
 }  // namespace
 
-Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, bool failIfExists,
-                     bool keepBackup) {
+Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup) {
   FileSource bytes(source);
   return CopyFromSource(bytes, opened, target, failIfExists, keepBackup);
 }
 
-Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target,
-                          bool failIfExists, bool keepBackup) {
+Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target, bool failIfExists,
+                          bool keepBackup) {
   BytesSource source(bytes, facts);
   return CopyFromSource(source, facts, target, failIfExists, keepBackup);
 }

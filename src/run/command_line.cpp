@@ -5,7 +5,10 @@ namespace {
 
 constexpr char kLogOption[] = "--log=";
 constexpr char kIniOption[] = "--ini=";
-constexpr char kUsage[] = "Aufruf: kavelin [--ini=DATEI] [--log=DATEI] [--dry-run | --no-window] | --help | --version";
+constexpr char kTimeoutOption[] = "--timeout=";
+constexpr char kUsage[] =
+    "Aufruf: kavelin [--ini=DATEI] [--log=DATEI] [--timeout=SEKUNDEN] [--dry-run | --no-window]\n"
+    "       | --help | --version";
 
 CommandLine Refused(std::string why) {
   CommandLine line;
@@ -49,6 +52,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
       if (refused.action == CommandLine::Action::kRefused) return refused;
       continue;
     }
+    if (argument.rfind(kTimeoutOption, 0) == 0) {
+      const std::string value = argument.substr(sizeof kTimeoutOption - 1);
+      // Whole seconds, a day at most: a typo must not wait for ever.
+      const bool digits =
+          !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
+      const int seconds = digits ? std::stoi(value) : 0;
+      if (seconds < 1 || seconds > 86400) {
+        return Refused("Bei --timeout= steht eine ganze Zahl von Sekunden, 1 bis 86400: " + argument);
+      }
+      line.timeoutSeconds = seconds;
+      continue;
+    }
     if (argument == "--dry-run") {
       line.dryRun = true;
       continue;
@@ -78,6 +93,9 @@ std::string HelpText() {
          "  --ini=DATEI  DATEI statt kavelin.ini neben dem Programm lesen, z. B. eine\n"
          "               zentrale Datei auf dem Server; sie wird nie angelegt\n"
          "  --log=DATEI  jede Zeile der Standardausgabe auch an DATEI anhängen (UTF-8)\n"
+         "  --timeout=SEKUNDEN\n"
+         "               so lange höchstens auf den Server warten (Vorgabe 30); antwortet\n"
+         "               er nicht, bleiben die lokalen Dateien, wie sie sind\n"
          "  --dry-run    Probelauf: zeigen, was ein Start täte, ohne etwas zu ändern\n"
          "  --no-window  ohne Fenster laufen; Rückfragen werden mit Nein beantwortet\n"
          "               (so auch, wenn kein Fenster gezeigt werden kann)\n"
@@ -90,10 +108,10 @@ std::string HelpText() {
          "Rückgabewert:\n"
          "  0  alles, was der Lauf versucht hat, hat geklappt\n"
          "  1  der Lauf ist durch, aber etwas fehlte oder schlug fehl (Serverdatei,\n"
-         "     Kopie, Ersatzverzeichnis, Löschen)\n"
+         "     Server antwortet nicht, Kopie, Ersatzverzeichnis, Löschen)\n"
          "  2  Abbruch vor dem Kopieren: kavelin.ini fehlt, ist unlesbar oder unvollständig\n"
-         "     (beim Probelauf: der Rückgabewert, den ein Start voraussichtlich hätte)\n"
-         "  3  die Befehlszeile wurde nicht verstanden; es wurde nichts getan\n";
+         "  3  die Befehlszeile wurde nicht verstanden; es wurde nichts getan\n"
+         "Beim Probelauf ist es der Rückgabewert, den ein Start voraussichtlich hätte.\n";
 }
 
 std::string VersionText() { return std::string("kavelin ") + KAVELIN_VERSION; }

@@ -14,6 +14,7 @@ struct CommandLine {
   std::string settingsFile;  // --ini=FILE: the settings file, as written (%NAME% not yet expanded)
   bool dryRun = false;       // --dry-run: look at everything, touch nothing
   bool noWindow = false;     // --no-window: the run without a window, nobody to answer
+  int timeoutSeconds = 30;   // --timeout=SECONDS: how long the server side is waited for
   std::string refusal;       // why the command line was not understood
 };
 

@@ -23,6 +23,8 @@ struct RunContext {
   // --ini=FILE: the settings file instead of kavelin.ini in the program's
   // directory; it is the administrator's and is never created.
   std::string settingsFile = {};
+  // --timeout=SECONDS: how long the server's files are waited for.
+  std::chrono::milliseconds serverPatience = std::chrono::seconds(30);
 };
 
 }  // namespace kavelin

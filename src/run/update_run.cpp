@@ -67,6 +67,10 @@ bool CheckServerFile(const RunContext& context, RunLog& log, const std::string& 
   if (FileExists(context.fs, path)) return true;
   log.Trouble(line);
   log.Line(path);
+  // A server that cannot be reached is told apart from a file that is not
+  // there: the system's reason follows.
+  PathFacts facts;
+  if (Outcome looked = context.fs.Inspect(path, &facts); !looked && !looked.notFound) log.Line(looked.reason);
   return false;
 }
 
@@ -116,10 +120,21 @@ RunStatus RunUpdate(const RunContext& context) {
     return StopForSettings(log, IncompleteStop(settingsPath, gaps));
   }
 
-  // One look at each server file for the whole run: on a share behind a slow
-  // network every further look would be another round trip. The run then
-  // also sees one version of each, whatever happens to it meanwhile.
-  const KeptOpen serverFiles(fs, {&settings.serverSup, &settings.serverPro, &settings.serverHome});
+  // One look at each server file for the whole run, the three side by side:
+  // on a share behind a slow network every look is a round trip, and these
+  // overlap. The run then also sees one version of each, whatever happens to
+  // it meanwhile. config.sup's bytes are always wanted (a start writes it
+  // unless it has them already); a config.pro's only when its local copy
+  // looks otherwise.
+  const KeptOpen serverFiles(
+      fs,
+      {{settings.serverSup, ""}, {settings.serverPro, settings.localPro}, {settings.serverHome, settings.localHome}},
+      context.serverPatience);
+  for (const std::string& silent : serverFiles.Silent()) {
+    log.Trouble("Der Server antwortet nicht: " + silent + " (nach " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(context.serverPatience).count()) +
+                " s nicht mehr gewartet)");
+  }
   const bool serverExists[3] = {
       CheckServerFile(context, log, settings.serverSup, "Datei config.sup auf Server nicht vorhanden "),
       CheckServerFile(context, log, settings.serverPro, "Datei config.pro auf Server nicht vorhanden "),

@@ -80,6 +80,7 @@ int main(int argc, char* argv[]) {
     kavelin::RunContext context{
         *fs, window, boxes, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript};
     context.settingsFile = settingsFile;
+    context.serverPatience = std::chrono::seconds(commandLine.timeoutSeconds);
     if (commandLine.dryRun) return static_cast<int>(kavelin::DryRun(context));
     if (!commandLine.noWindow) {
       transcript.Line(
@@ -90,7 +91,8 @@ int main(int argc, char* argv[]) {
   }
   // The run's file work goes on while the toolkit starts and the window is
   // built; the window shows what it did as soon as it is there.
-  StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile);
+  StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
+                 std::chrono::seconds(commandLine.timeoutSeconds));
   QApplication app(argc, argv);
   Form1 form(run);
   const kavelin::RunStatus status = form.Load();

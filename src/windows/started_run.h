@@ -16,9 +16,10 @@
 class StartedRun {
  public:
   // `settingsFile` is --ini=FILE, or empty for kavelin.ini in the program's
-  // directory.
+  // directory; `serverPatience` is --timeout=.
   StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory, kavelin::FallbackDirectories fallbacks,
-             kavelin::Transcript* transcript, std::string settingsFile = {});
+             kavelin::Transcript* transcript, std::string settingsFile = {},
+             std::chrono::milliseconds serverPatience = std::chrono::seconds(30));
   // Lets go of the window, so that a run waiting for one or for an answer
   // goes on at once, and waits for the run's end.
   ~StartedRun();

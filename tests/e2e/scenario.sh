@@ -24,12 +24,36 @@ fail() {
 
 start() {
   if $windows; then
-    wine "$demo/kavelin.exe" >"$work/out.txt" 2>"$work/err.txt" &
+    wine "$demo/kavelin.exe" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   else
-    "$demo/kavelin" >"$work/out.txt" 2>"$work/err.txt" &
+    "$demo/kavelin" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   fi
   pid=$!
 }
+
+# The server's folder behind bench/slow_share, answering each call after
+# $1 ms; kavelin.ini then names the share.
+mount_share() {
+  [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
+    { echo "SKIP: no FUSE or no slow_share"; exit 77; }
+  mkdir "$demo/share"
+  "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" "$1" kavelin_e2e_share 2>"$work/share.txt" &
+  share=$!
+  unmount() {
+    fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true
+    kill "$share" 2>/dev/null || true
+  }
+  # The mount table, not a look at the share: that may never be answered.
+  mounted() { awk -v at="$demo/share" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; }
+  for _ in $(seq 1 50); do mounted && break; sleep 0.1; done
+  mounted || fail "the slow share did not mount: $(cat "$work/share.txt")"
+  sed -i 's|/server/|/share/|; s|\\server\\|\\share\\|' "$demo/kavelin.ini"
+}
+
+# Names, sizes, times and bytes of the local files.
+local_state() { (cd "$demo/local" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+# The local config.pro with its time, and any temporary file left.
+local_pro() { (cd "$demo/local" && find . -name config.pro -printf '%p %s %T@\n' -o -name '.kavelin-*' -print | sort && md5sum text/config.pro); }
 
 # The log on standard output, without the CR of Windows line ends.
 log_has() { tr -d '\r' <"$work/out.txt" | grep -qx "$1"; }
@@ -81,7 +105,8 @@ use_fallback() {
 main_click() { click "$1" "$2" "$3" 419 182; }
 info_click() { click "$1" "$2" "$3" 419 285; }
 
-shot() { /usr/bin/import -window "$1" "$shots/$2.png" 2>/dev/null || true; }
+# A window gone meanwhile is waited for by import for ever: not here.
+shot() { timeout 10 /usr/bin/import -window "$1" "$shots/$2.png" 2>/dev/null || true; }
 
 case $name in
   autoclose)
@@ -201,27 +226,21 @@ case $name in
   slow_share)
     # The server's files behind a share that answers every call after 2 s:
     # the log shows each line as the run gets there, and EXIT ends the
-    # program at once, in the middle of the run.
-    [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
-      { echo "SKIP: no FUSE or no slow_share"; exit 77; }
-    rm "$demo/server/home/config.pro"  # its line comes early
-    mkdir "$demo/share"
-    "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" 2000 kavelin_e2e_share 2>"$work/share.txt" &
-    share=$!
-    unmount() { fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true; }
-    for _ in $(seq 1 50); do mountpoint -q "$demo/share" && break; sleep 0.1; done
-    mountpoint -q "$demo/share" || fail "the slow share did not mount: $(cat "$work/share.txt")"
-    sed -i 's|/server/|/share/|; s|\\server\\|\\share\\|' "$demo/kavelin.ini"
-    before=$(md5sum <"$demo/local/text/config.pro")
+    # program at once, in the middle of the run: here a config.pro too large
+    # to be read ahead, copied from the share.
+    rm "$demo/server/home/config.pro"  # its line comes first
+    head -c $((65 << 20)) /dev/zero | tr '\0' 'x' >>"$demo/server/config.pro"
+    touch -d '2026-12-01 10:00:00 UTC' "$demo/server/config.pro"
+    mount_share 2000
+    before=$(local_pro)
     started=$(date +%s)
     start
     w=$(window_of "$main_title") || fail "no main window"
     # Wine looks a name up by listing its folder, several calls where Linux
     # makes one: it gets there later.
-    first_line_limit=20
+    first_line_limit=40
     $windows && first_line_limit=150
-    sleep 20
-    for _ in $(seq 21 "$first_line_limit"); do
+    for _ in $(seq 1 "$first_line_limit"); do
       log_has 'Datei config.pro(home) auf Server nicht vorhanden ' && break
       sleep 1
     done
@@ -229,19 +248,40 @@ case $name in
     log_has 'Datei config.pro(home) auf Server nicht vorhanden ' ||
       fail "no log line after ${first_line_limit} s: $(cat "$work/out.txt")"
     echo "first line after $(( $(date +%s) - started )) s"
-    alive || fail "the run ended within 20 s: the share was not slow"
+    sleep 4  # into the copy from the share
+    alive || fail "the run ended: the share was not slow"
     exit_at=$(date +%s%N)
     main_click "$w" 356 168  # EXIT
     wait_exit 10
     took=$(( ($(date +%s%N) - exit_at) / 1000000 ))
-    # The program ends at once; as it ends, the system closes the two server
-    # files the run holds open, and on a share each close waits for its
-    # answer (2 s here).
-    [ "$took" -le 7000 ] || fail "EXIT took ${took} ms"
+    # The program ends at once; as it ends, the system closes the server file
+    # the copy reads, and on a share the close waits for its answer (2 s).
+    [ "$took" -le 5000 ] || fail "EXIT took ${took} ms"
     [ "$status" -eq 1 ] || fail "exit code $status (1: the run was cut short)"
     log_has 'Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.' || fail "the cut is not logged"
-    [ "$(md5sum <"$demo/local/text/config.pro")" = "$before" ] || fail "the local config.pro changed"
+    [ "$(local_pro)" = "$before" ] || fail "the local config.pro changed or a temporary file was left"
     echo "EXIT after $(( $(date +%s) - started )) s ended the program in ${took} ms"
+    ;;
+  silent_share)
+    # A share that never answers: --timeout=3 stops the wait, the local
+    # files stay as they were, the housekeeping is done, status 1, and the
+    # window closes itself; without --timeout the same after 30 s.
+    mount_share 100000000
+    before=$(local_state)
+    for timeout in 3 30; do
+      started=$(date +%s%N)
+      if [ "$timeout" -eq 30 ]; then start; else start "--timeout=$timeout"; fi
+      wait_exit $((timeout + 20))
+      took=$(( ($(date +%s%N) - started) / 1000000 ))
+      [ -z "$pid" ] || fail "still running after $((timeout + 20)) s with --timeout=$timeout"
+      [ "$status" -eq 1 ] || fail "exit code $status with --timeout=$timeout"
+      [ "$took" -ge $((timeout * 1000)) ] || fail "ended after ${took} ms, before its $timeout s"
+      tr -d '\r' <"$work/out.txt" | grep -q "^Der Server antwortet nicht: .*config.sup (nach $timeout s nicht mehr gewartet)$" ||
+        fail "the silent share is not named"
+      log_has 'ok.' || fail "the run did not go on to its end"
+      [ "$(local_state)" = "$before" ] || fail "local files changed with --timeout=$timeout"
+      echo "--timeout=$timeout: ended after ${took} ms"
+    done
     ;;
   incomplete_settings)
     # Seven lines: the run says which is missing, copies nothing, ends with 2.

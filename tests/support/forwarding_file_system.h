@@ -34,7 +34,9 @@ class ForwardingFileSystem : public FileSystem {
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
     return next_.SameFile(a, b, same);
   }
-  void KeepOpen(const std::string& path) override { next_.KeepOpen(path); }
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override {
+    return next_.KeepOpen(files, patience);
+  }
   void CloseKept() override { next_.CloseKept(); }
 
  protected:

@@ -77,6 +77,7 @@ const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) co
 }
 
 const MemoryFileSystem::Node* MemoryFileSystem::Look(const std::string& path) {
+  if (silentKept_.count(path)) return nullptr;
   auto kept = kept_.find(path);
   if (kept != kept_.end()) return &kept->second;
   ++looks_[Key(path)];
@@ -88,10 +89,19 @@ int MemoryFileSystem::Looks(const std::string& path) const {
   return found == looks_.end() ? 0 : found->second;
 }
 
-void MemoryFileSystem::KeepOpen(const std::string& path) {
-  if (kept_.count(path)) return;
-  // Only what can be opened is kept.
-  if (const Node* node = Look(path)) kept_[path] = *node;
+std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds) {
+  std::vector<std::string> silent;
+  for (const FileToKeep& file : files) {
+    if (neverAnswer.count(Key(file.path))) {
+      silentKept_.insert(file.path);
+      silent.push_back(file.path);
+      continue;
+    }
+    if (kept_.count(file.path)) continue;
+    // Only what can be opened is kept.
+    if (const Node* node = Look(file.path)) kept_[file.path] = *node;
+  }
+  return silent;
 }
 
 bool MemoryFileSystem::ParentExists(const std::string& path) const {

@@ -4,7 +4,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -45,8 +47,15 @@ class MemoryFileSystem : public FileSystem {
   // As on a real system: the file as it was when it was opened answers
   // Inspect, ReadLastWriteTime and copies from it, whatever happens to the
   // path meanwhile.
-  void KeepOpen(const std::string& path) override;
-  void CloseKept() override { kept_.clear(); }
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override;
+  void CloseKept() override {
+    kept_.clear();
+    silentKept_.clear();
+  }
+
+  // Paths behind a share that never answers: KeepOpen gives up on them, and
+  // every call on them fails.
+  std::set<std::string> neverAnswer;
 
  private:
   struct Node {
@@ -65,6 +74,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, Node> nodes_;
   std::map<std::string, Node> kept_;
+  std::set<std::string> silentKept_;
   std::map<std::string, int> looks_;
 };
 

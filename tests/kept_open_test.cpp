@@ -1,7 +1,8 @@
-// A server file kept open: one look for the whole run.
+// The server's files kept: one look for the whole run, side by side.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include "filefacts/stamp.h"
 #include "support/copy_fixture.h"
@@ -16,7 +17,17 @@ using testing::CopyTest;
 void SaveAnew(const testing::TempTree& tree, const std::string& relative, const std::string& content,
               const std::string& utc) {
   tree.Write(relative + ".new", content, utc);
-  ASSERT_EQ(rename(tree.Path(relative + ".new").c_str(), tree.Path(relative).c_str()), 0);
+  std::filesystem::rename(testing::FsPath(tree.Path(relative + ".new")), testing::FsPath(tree.Path(relative)));
+}
+
+void Remove(const testing::TempTree& tree, const std::string& relative) {
+  std::filesystem::remove(testing::FsPath(tree.Path(relative)));
+}
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+std::vector<FileToKeep> Keep(const std::string& path, const std::string& unlessLike = "") {
+  return {{path, unlessLike}};
 }
 
 struct AfterOpening {
@@ -30,13 +41,13 @@ TEST_F(CopyTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
   const AfterOpening cases[] = {
       {"saved anew",
        [](const testing::TempTree& t) { SaveAnew(t, "server/config.pro", "neuer\n", "2026-07-01 08:00:00"); }},
-      {"removed", [](const testing::TempTree& t) { ASSERT_EQ(unlink(t.Path("server/config.pro").c_str()), 0); }},
+      {"removed", [](const testing::TempTree& t) { Remove(t, "server/config.pro"); }},
   };
   for (const AfterOpening& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
-    fs->KeepOpen(server);
+    EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
     c.change(tree);
     PathFacts facts;
     ASSERT_TRUE(fs->Inspect(server, &facts));
@@ -53,19 +64,40 @@ TEST_F(CopyTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
     fs->CloseKept();
     ASSERT_TRUE(fs->Inspect(server, &facts));
     EXPECT_EQ(facts.kind == PathKind::kMissing, !tree.Exists("server/config.pro"));
-    unlink(tree.Path("local/again.pro").c_str());
-    unlink(tree.Path("local/config.pro.bak").c_str());
+    Remove(tree, "local/again.pro");
+    Remove(tree, "local/config.pro.bak");
   }
 }
 
-// What cannot be opened is not kept: the path answers, as it does later.
-TEST_F(CopyTest, WhatCannotBeOpenedIsNotKept) {
+// What cannot be opened is kept as that answer: a missing file stays missing
+// for the run, and no copy goes to the path for it; afterwards the path
+// counts again.
+TEST_F(CopyTest, WhatCannotBeOpenedIsKeptAsThatAnswer) {
   const std::string missing = tree.Path("server/later.pro");
-  fs->KeepOpen(missing);
+  EXPECT_TRUE(fs->KeepOpen(Keep(missing), kPatience).empty());
   tree.Write("server/later.pro", "da\n", "2026-06-02 08:00:00");
+  PathFacts facts;
+  ASSERT_TRUE(fs->Inspect(missing, &facts));
+  EXPECT_EQ(facts.kind, PathKind::kMissing);
+  EXPECT_FALSE(StampedWriteTime(*fs, missing));
+  Outcome copied = fs->CopyFile(missing, tree.Path("local/later.pro"), true, false);
+  EXPECT_FALSE(copied);
+  EXPECT_TRUE(copied.atSource);
+  EXPECT_FALSE(tree.Exists("local/later.pro"));
+  fs->CloseKept();
   EXPECT_EQ(StampText(StampedWriteTime(*fs, missing)), "20260602080000");
-  ASSERT_TRUE(fs->CopyFile(missing, tree.Path("local/later.pro"), true, false));
-  EXPECT_EQ(tree.Read("local/later.pro"), "da\n");
+}
+
+// A copy onto a file that looks like the kept one (same size and second) is
+// not wanted, so its bytes are not read ahead; should it be asked for all
+// the same, it comes from the path, whole.
+TEST_F(CopyTest, BytesNotReadAheadAreCopiedFromThePath) {
+  const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
+  tree.Write("local/config.pro", "ALT\n", "2026-06-01 08:00:00");  // same size and second, other bytes
+  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
+  ASSERT_TRUE(fs->CopyFile(server, local, false, true));
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "ALT\n");
   fs->CloseKept();
 }
 
@@ -73,7 +105,7 @@ TEST_F(CopyTest, WhatCannotBeOpenedIsNotKept) {
 TEST_F(CopyTest, KeptFolderIsNoFileToCopy) {
   tree.MakeDir("server/folder.pro");
   const std::string folder = tree.Path("server/folder.pro");
-  fs->KeepOpen(folder);
+  EXPECT_TRUE(fs->KeepOpen(Keep(folder), kPatience).empty());
   PathFacts facts;
   ASSERT_TRUE(fs->Inspect(folder, &facts));
   EXPECT_EQ(facts.kind, PathKind::kDirectory);

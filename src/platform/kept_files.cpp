@@ -1,0 +1,165 @@
+#include "platform/kept_files.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/safe_copy.h"
+#include "platform/system_reason.h"
+
+namespace kavelin {
+
+using namespace copy_calls;
+
+struct KeptFiles::Look {
+  // Set by the looking thread, under the lock of the waiter's `Wait`.
+  bool done = false;
+  Code code = 0;  // opening or looking failed
+  Facts facts;    // as opened
+  bool read = false;
+  std::string bytes;  // the whole file, read while it held still
+};
+
+namespace {
+
+// What all the looks of one Keep wait on.
+struct Waiting {
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
+// Files larger than this are copied the usual way, from the path.
+constexpr std::uint64_t kLargestReadAhead = 64ull << 20;
+
+// Whether `path` is a file with the size and last-write second of `facts`.
+bool LooksLike(const std::string& path, const Facts& facts) {
+  if (path.empty()) return false;
+  File file;
+  Facts local;
+  return OpenTarget(path, &file) == 0 && file.Look(&local) == 0 && local.plain && local.size == facts.size &&
+         local.writeSeconds == facts.writeSeconds;
+}
+
+// On the looking thread: open, look, and read the bytes unless a copy of
+// them is not wanted, then check that the file held still. Closing happens
+// here too, side by side with the others.
+void LookAt(const std::string& path, const std::string& unlessLike, KeptFiles::Look* look) {
+  File file;
+  look->code = OpenSource(path, &file);
+  if (look->code == 0) look->code = file.Look(&look->facts);
+  if (look->code != 0 || !look->facts.plain || look->facts.size > kLargestReadAhead) return;
+  if (LooksLike(unlessLike, look->facts)) return;
+  std::string bytes(static_cast<std::size_t>(look->facts.size), '\0');
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t got = 0;
+    if (file.Read(bytes.data() + at, bytes.size() - at, &got) != 0 || got == 0) return;
+    at += got;
+  }
+  // The size is known: no read for the end. The look after reading says
+  // whether the file held still.
+  Facts after;
+  if (file.Look(&after) != 0 || Changed(look->facts, after)) return;
+  look->bytes = std::move(bytes);
+  look->read = true;
+}
+
+Outcome Failure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
+
+Outcome Silent() { return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet"); }
+
+}  // namespace
+
+std::vector<std::string> KeptFiles::Keep(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) {
+  auto waiting = std::make_shared<Waiting>();
+  std::vector<std::shared_ptr<Look>> looks;
+  for (const FileToKeep& file : files) {
+    auto result = std::make_shared<Look>();
+    looks.push_back(result);
+    // Detached: a share that never answers keeps its thread, not the program.
+    std::thread([waiting, result, path = file.path, unlessLike = file.unlessLike] {
+      Look found;
+      LookAt(path, unlessLike, &found);
+      std::lock_guard<std::mutex> lock(waiting->mutex);
+      found.done = true;
+      *result = std::move(found);
+      waiting->changed.notify_all();
+    }).detach();
+  }
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_lock<std::mutex> lock(waiting->mutex);
+  waiting->changed.wait_until(lock, started + patience, [&] {
+    for (const auto& look : looks) {
+      if (!look->done) return false;
+    }
+    return true;
+  });
+  std::vector<std::string> silent;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (looks[i]->done) {
+      // Done for good: from here on only this thread reads it.
+      kept_[files[i].path] = Kept{looks[i]};
+    } else {
+      kept_[files[i].path] = Kept{nullptr};
+      silent.push_back(files[i].path);
+    }
+  }
+  return silent;
+}
+
+const KeptFiles::Kept* KeptFiles::Find(const std::string& path) const {
+  auto found = kept_.find(path);
+  return found == kept_.end() ? nullptr : &found->second;
+}
+
+std::optional<Outcome> KeptFiles::Inspect(const std::string& path, PathFacts* facts) const {
+  const Kept* kept = Find(path);
+  if (!kept) return std::nullopt;
+  *facts = PathFacts{};
+  if (!kept->look) return Silent();
+  const Look& look = *kept->look;
+  if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : Failure(look.code);
+  facts->kind = look.facts.plain       ? PathKind::kPlainFile
+                : look.facts.directory ? PathKind::kDirectory
+                                       : PathKind::kOther;
+  facts->size = look.facts.size;
+  facts->lastWrite = FileTime{std::chrono::seconds{look.facts.writeSeconds}};
+  return Outcome::Ok();
+}
+
+std::optional<Outcome> KeptFiles::ReadLastWriteTime(const std::string& path, FileTime* written,
+                                                    std::uint64_t* size) const {
+  const Kept* kept = Find(path);
+  if (!kept) return std::nullopt;
+  if (!kept->look) return Silent();
+  const Look& look = *kept->look;
+  if (look.code != 0) return Failure(look.code);
+  if (!look.facts.plain) return Outcome::Failed(look.facts.directory ? "ist ein Verzeichnis" : "ist keine Datei");
+  *written = FileTime{std::chrono::seconds{look.facts.writeSeconds}};
+  *size = look.facts.size;
+  return Outcome::Ok();
+}
+
+std::optional<Outcome> KeptFiles::CopyFrom(const std::string& path, const std::string& target, bool failIfExists,
+                                           bool keepBackup) const {
+  const Kept* kept = Find(path);
+  if (!kept) return std::nullopt;
+  if (!kept->look) return Silent().AtSource();
+  const Look& look = *kept->look;
+  if (look.code != 0) return Failure(look.code).AtSource();
+  // Not read ahead (too large, not held still, or thought not wanted): from
+  // the path, as any copy.
+  if (!look.read) return SafeCopy(path, target, failIfExists, keepBackup);
+  return SafeCopyFromBytes(look.bytes, look.facts, target, failIfExists, keepBackup);
+}
+
+std::optional<Outcome> KeptFiles::Identify(const std::string& path, Facts* facts) const {
+  const Kept* kept = Find(path);
+  if (!kept) return std::nullopt;
+  if (!kept->look) return Silent();
+  if (kept->look->code != 0) return Failure(kept->look->code);
+  *facts = kept->look->facts;
+  return Outcome::Ok();
+}
+
+}  // namespace kavelin
