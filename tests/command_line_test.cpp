@@ -69,6 +69,16 @@ TEST(ParseCommandLine, TakesTheSettingsFileAndTheWaysToRun) {
   EXPECT_NE(ParseCommandLine({"--ini=a", "--ini=b"}, false).refusal.find("Einstellungsdatei"), std::string::npos);
 }
 
+TEST(ParseCommandLine, TakesTheTimeoutInWholeSeconds) {
+  EXPECT_EQ(ParseCommandLine({}, false).timeoutSeconds, 30);
+  EXPECT_EQ(ParseCommandLine({"--timeout=3"}, false).timeoutSeconds, 3);
+  EXPECT_EQ(ParseCommandLine({"--timeout=86400"}, false).timeoutSeconds, 86400);
+  for (const char* wrong : {"--timeout=", "--timeout=0", "--timeout=-1", "--timeout=2.5", "--timeout=86401",
+                            "--timeout=999999999999", "--timeout=drei"}) {
+    EXPECT_EQ(ParseCommandLine({wrong}, false).action, Action::kRefused) << wrong;
+  }
+}
+
 TEST(ParseCommandLine, TheRefusalNamesWhatWasNotUnderstood) {
   const std::string refusal = ParseCommandLine({"--unsinn"}, false).refusal;
   EXPECT_EQ(refusal.rfind("Unbekannte Angabe auf der Befehlszeile: --unsinn\n", 0), 0u) << refusal;

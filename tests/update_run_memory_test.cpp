@@ -68,6 +68,27 @@ TEST_F(MemoryRunTest, AStartGoesToEachServerFileOnceAndSeesOneVersionOfIt) {
   EXPECT_EQ(memory.Content("/local/config.sup"), "sup neu");
 }
 
+// A share that does not answer: the wait ends, the run names what did not
+// answer, copies nothing from it, still keeps the working directories and
+// ends with status 1.
+TEST_F(MemoryRunTest, AServerThatDoesNotAnswerLeavesTheLocalFilesAlone) {
+  memory.neverAnswer = {"/server/config.sup", "/server/config.pro", "/server/home/config.pro"};
+  memory.Remove("/local/config.pro");
+  for (int i = 0; i < 101; ++i) memory.AddFile("/plot/p" + std::to_string(i) + ".plt", "p");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
+  const Lines silent{"Der Server antwortet nicht: /server/config.sup (nach 30 s nicht mehr gewartet)",
+                     "Der Server antwortet nicht: /server/config.pro (nach 30 s nicht mehr gewartet)",
+                     "Der Server antwortet nicht: /server/home/config.pro (nach 30 s nicht mehr gewartet)"};
+  EXPECT_EQ(Lines(window.log.begin(), window.log.begin() + 3), silent);
+  EXPECT_EQ(memory.Content("/local/config.sup"), "sup alt");
+  EXPECT_EQ(memory.Content("/local/config.pro"), std::nullopt);
+  EXPECT_EQ(memory.Content("/local/home/config.pro"), "home");
+  EXPECT_EQ(memory.Content("/local/config.sup.bak"), std::nullopt);
+  EXPECT_EQ(boxes.prompts.size(), 1u);  // the housekeeping still asks
+  EXPECT_EQ(window.log.back(), "ok.");
+}
+
 TEST_F(MemoryRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
   memory.Remove("/server/config.pro");
   ASSERT_TRUE(Run());

@@ -1,5 +1,6 @@
 #include "platform/kept_files.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -87,13 +88,20 @@ std::vector<std::string> KeptFiles::Keep(const std::vector<FileToKeep>& files, s
     }).detach();
   }
   const auto started = std::chrono::steady_clock::now();
-  std::unique_lock<std::mutex> lock(waiting->mutex);
-  waiting->changed.wait_until(lock, started + patience, [&] {
+  auto allDone = [&] {
     for (const auto& look : looks) {
       if (!look->done) return false;
     }
     return true;
-  });
+  };
+  std::unique_lock<std::mutex> lock(waiting->mutex);
+  // In short slices: a wake-up that the system's timed wait loses (seen
+  // under Wine) costs a slice, not the whole patience.
+  const auto deadline = started + patience;
+  while (!allDone() && std::chrono::steady_clock::now() < deadline) {
+    waiting->changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
+                                        std::chrono::milliseconds(5), deadline - std::chrono::steady_clock::now()));
+  }
   std::vector<std::string> silent;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (looks[i]->done) {

@@ -234,7 +234,8 @@ case $name in
     mount_share 2000
     before=$(local_pro)
     started=$(date +%s)
-    start
+    # Slow, not silent: under Wine a look takes many calls.
+    start --timeout=600
     w=$(window_of "$main_title") || fail "no main window"
     # Wine looks a name up by listing its folder, several calls where Linux
     # makes one: it gets there later.
@@ -252,11 +253,14 @@ case $name in
     alive || fail "the run ended: the share was not slow"
     exit_at=$(date +%s%N)
     main_click "$w" 356 168  # EXIT
-    wait_exit 10
+    wait_exit 60
     took=$(( ($(date +%s%N) - exit_at) / 1000000 ))
     # The program ends at once; as it ends, the system closes the server file
-    # the copy reads, and on a share the close waits for its answer (2 s).
-    [ "$took" -le 5000 ] || fail "EXIT took ${took} ms"
+    # the copy reads, and on a share the close waits for its answer (2 s a
+    # call; Wine makes several).
+    exit_limit=5000
+    $windows && exit_limit=30000
+    [ "$took" -le "$exit_limit" ] || fail "EXIT took ${took} ms"
     [ "$status" -eq 1 ] || fail "exit code $status (1: the run was cut short)"
     log_has 'Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.' || fail "the cut is not logged"
     [ "$(local_pro)" = "$before" ] || fail "the local config.pro changed or a temporary file was left"
