@@ -74,18 +74,18 @@ Outcome Silent() { return Outcome::Failed("der Server hat nicht rechtzeitig gean
 std::vector<std::string> KeptFiles::Keep(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) {
   auto waiting = std::make_shared<Waiting>();
   std::vector<std::shared_ptr<Look>> looks;
+  std::vector<std::thread> threads;
   for (const FileToKeep& file : files) {
     auto result = std::make_shared<Look>();
     looks.push_back(result);
-    // Detached: a share that never answers keeps its thread, not the program.
-    std::thread([waiting, result, path = file.path, unlessLike = file.unlessLike] {
+    threads.emplace_back([waiting, result, path = file.path, unlessLike = file.unlessLike] {
       Look found;
       LookAt(path, unlessLike, &found);
       std::lock_guard<std::mutex> lock(waiting->mutex);
       found.done = true;
       *result = std::move(found);
       waiting->changed.notify_all();
-    }).detach();
+    });
   }
   const auto started = std::chrono::steady_clock::now();
   auto allDone = [&] {
@@ -102,12 +102,19 @@ std::vector<std::string> KeptFiles::Keep(const std::vector<FileToKeep>& files, s
     waiting->changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
                                         std::chrono::milliseconds(5), deadline - std::chrono::steady_clock::now()));
   }
+  std::vector<bool> finished;
+  for (const auto& look : looks) finished.push_back(look->done);
+  lock.unlock();
   std::vector<std::string> silent;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (looks[i]->done) {
-      // Done for good: from here on only this thread reads it.
-      kept_[files[i].path] = Kept{looks[i]};
+    // A thread that is done only returns now; one that is not is left behind
+    // (a share that never answers keeps its thread, not the program), and
+    // what it finds later is not read.
+    if (finished[i]) {
+      threads[i].join();
+      kept_[files[i].path] = Kept{looks[i]};  // done for good: only this thread reads it now
     } else {
+      threads[i].detach();
       kept_[files[i].path] = Kept{nullptr};
       silent.push_back(files[i].path);
     }

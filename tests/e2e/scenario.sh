@@ -270,6 +270,12 @@ case $name in
     # A share that never answers: --timeout=3 stops the wait, the local
     # files stay as they were, the housekeeping is done, status 1, and the
     # window closes itself; without --timeout the same after 30 s.
+    if $windows; then
+      # Wine's server opens files for every Wine process: a share that never
+      # answers stops it, and with it the whole Wine session.
+      echo "SKIP: a share that never answers stops the Wine server"
+      exit 77
+    fi
     mount_share 100000000
     before=$(local_state)
     for timeout in 3 30; do
