@@ -193,6 +193,39 @@ class SlowShare:
         self.close()
 
 
+def share_waits(delay_ms=20, count=9):
+    """How many share answers a start waits for one after another: the update
+    run without a window (kavelin_console) on a share that answers every
+    operation after `delay_ms`, against the same run on the local disk,
+    (share - local) / delay, medians of `count` runs each. For the typical
+    start (config.pro newer on the server) and for one that finds all in step."""
+    console = os.path.join(build, "bench", "kavelin_console")
+    waits = {}
+    for typical in (True, False):
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = start_folder(tmp)
+            ini = os.path.join(folder, "kavelin.ini")
+            with open(ini, newline="") as f:
+                local_ini = f.read()
+
+            def run():
+                if typical:
+                    older_local(folder)
+                started = time.perf_counter()
+                subprocess.run([console, folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+                return time.perf_counter() - started
+
+            run()  # the first start writes config.sup
+            local = statistics.median(run() for _ in range(count))
+            with SlowShare(folder, delay_ms):
+                run()
+                shared = statistics.median(run() for _ in range(count))
+            with open(ini, "w", newline="") as f:
+                f.write(local_ini)
+        waits["typical" if typical else "in-step"] = (shared - local) / (delay_ms / 1000)
+    return waits
+
+
 def share(delay_ms, count=31):
     """The typical start (config.pro newer on the server) with the server's
     files behind a share that answers every operation after `delay_ms`: the
@@ -334,7 +367,7 @@ def medians():
 
 
 def figure(name, value, goal):
-    print(f"ratio {name} {value:.2f} goal {goal:.2f}", flush=True)
+    print(f"ratio {name} {value:.3f} goal {goal:.2f}", flush=True)
 
 
 def times(name, program_ms, floor_ms):
@@ -393,6 +426,9 @@ if wanted("share") and os.path.exists("/dev/fuse"):
         figure(f"share-{delay}ms", ratio, 1.20)
         times(f"share-{delay}ms", ours_ms, floor_ms)
     print(f"count share-ops {ops['ours']}", flush=True)
+    waits = share_waits()
+    print(f"count share-waits {waits['typical']:.1f} goal 8", flush=True)
+    print(f"count share-waits-in-step {waits['in-step']:.1f} goal 6", flush=True)
     print(f"count share-ops-floor {ops['floor']}", flush=True)
     print(f"time share-2s-first-line {share_first_line():.0f}", flush=True)
 if wanted("wine") and windows_build:
