@@ -2,8 +2,8 @@
 //   kavelin_console APPLICATION_DIR
 #include <iostream>
 
-#include "null_window.h"
 #include "platform/file_system.h"
+#include "run/unattended.h"
 #include "run/update_run.h"
 
 int main(int argc, char** argv) {
@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto fs = kavelin::MakeRealFileSystem();
-  kavelin::bench::NullWindow window;
+  kavelin::UnattendedWindow window;
   kavelin::StreamTranscript transcript({&std::cout});
-  kavelin::bench::FixedBoxes boxes(kavelin::kAnswerNo);
+  kavelin::UnattendedBoxes boxes;
   kavelin::RunContext context{*fs, window, boxes, argv[1], kavelin::SystemFallbackDirectories(), &transcript};
   return static_cast<int>(kavelin::RunUpdate(context));
 }

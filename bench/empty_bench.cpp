@@ -10,9 +10,10 @@
 #include <chrono>
 
 #include "bench_tree.h"
-#include "null_window.h"
+#include "fixed_boxes.h"
 #include "platform/file_system.h"
 #include "run/housekeeping.h"
+#include "run/unattended.h"
 
 namespace kavelin::bench {
 namespace {
@@ -48,7 +49,7 @@ void BM_EmptyPlot(benchmark::State& state) {
   testing::TempTree tree;
   tree.MakeDir("plot");
   auto fs = MakeRealFileSystem();
-  NullWindow window;
+  UnattendedWindow window;
   FixedBoxes boxes(kAnswerYes);
   RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("plot/"), tree.Path("plot/")}};
   RunLog log(context);
@@ -88,7 +89,7 @@ void BM_EmptyGrowth(benchmark::State& state) {
   tree.MakeDir("small");
   tree.MakeDir("large");
   auto fs = MakeRealFileSystem();
-  NullWindow window;
+  UnattendedWindow window;
   FixedBoxes boxes(kAnswerYes);
   RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("small/"), tree.Path("large/")}};
   RunLog log(context);

@@ -5,8 +5,8 @@
 
 #include "bench_tree.h"
 #include "floor_run.h"
-#include "null_window.h"
 #include "platform/file_system.h"
+#include "run/unattended.h"
 #include "run/update_run.h"
 
 namespace kavelin::bench {
@@ -20,8 +20,8 @@ void BM_UpdateRun(benchmark::State& state) {
   LayTypicalWorkstation(ourTree);
   LayTypicalWorkstation(floorTree);
   auto fs = MakeRealFileSystem();
-  NullWindow window;
-  FixedBoxes boxes(kAnswerNo);
+  UnattendedWindow window;
+  UnattendedBoxes boxes;
   RunContext context{*fs, window, boxes, ourTree.Path("app"), {ourTree.Path("fb/plot/"), ourTree.Path("fb/trail/")}};
   const std::string ini = floorTree.Path("app/kavelin.ini");
   auto ours = [&] {

@@ -2,6 +2,9 @@
 // held in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "run/dry_run.h"
 #include "run/update_run.h"
 #include "support/fault_file_system.h"
 #include "support/memory_file_system.h"
@@ -87,6 +90,18 @@ TEST_F(MemoryRunTest, AServerThatDoesNotAnswerLeavesTheLocalFilesAlone) {
   EXPECT_EQ(memory.Content("/local/config.sup.bak"), std::nullopt);
   EXPECT_EQ(boxes.prompts.size(), 1u);  // the housekeeping still asks
   EXPECT_EQ(window.log.back(), "ok.");
+}
+
+// The dry run waits no longer than a start for a share that does not answer.
+TEST_F(MemoryRunTest, ADryRunGivesUpOnAServerThatDoesNotAnswer) {
+  memory.neverAnswer = {"/server/config.pro"};
+  testing::RecordingTranscript lines;
+  RunContext context{fs, window, boxes, "/app", {"/fallback/plot/", "/fallback/trail/"}, &lines};
+  EXPECT_EQ(DryRun(context), RunStatus::kDoneWithTrouble);
+  EXPECT_NE(std::find(lines.lines.begin(), lines.lines.end(),
+                      "Der Server antwortet nicht: /server/config.pro (nach 30 s nicht mehr gewartet)"),
+            lines.lines.end());
+  EXPECT_EQ(memory.Content("/local/config.pro"), "pro alt");
 }
 
 TEST_F(MemoryRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {

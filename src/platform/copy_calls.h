@@ -95,6 +95,8 @@ Code AlreadyExists();
 // Where a copy to `path` goes: a link (on Windows a reparse point) stays one,
 // and the file it leads to is replaced. `*dangling` says it leads nowhere.
 Code ResolveTarget(const std::string& path, std::string* target, bool* dangling);
+// Which file a path leads to, links followed: its volume and index.
+Code Identify(const std::string& path, Facts* facts);
 // Whether anything has the name (a link that leads nowhere counts).
 bool NameExists(const std::string& path);
 // 0 when an existing target may be replaced; Windows refuses a read-only

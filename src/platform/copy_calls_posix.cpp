@@ -128,6 +128,14 @@ Code ResolveTarget(const std::string& path, std::string* target, bool* dangling)
   return 0;
 }
 
+Code Identify(const std::string& path, Facts* facts) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  facts->volume = st.st_dev;
+  facts->index = st.st_ino;
+  return 0;
+}
+
 bool NameExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;

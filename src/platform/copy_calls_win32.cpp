@@ -156,6 +156,21 @@ Code ResolveTarget(const std::string& path, std::string* target, bool* dangling)
   return 0;
 }
 
+Code Identify(const std::string& path, Facts* facts) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  HANDLE file = CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool looked = GetFileInformationByHandle(file, &info);
+  const Code code = looked ? 0 : LastError();
+  CloseHandle(file);
+  if (!looked) return code;
+  facts->volume = info.dwVolumeSerialNumber;
+  facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return 0;
+}
+
 bool NameExists(const std::string& path) {
   std::optional<std::wstring> wide = Wide(path);
   return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -49,7 +49,6 @@ class PosixInputFile : public InputFile {
 class PosixFileSystem : public FileSystem {
  public:
   Outcome Inspect(const std::string& path, PathFacts* facts) override {
-    if (std::optional<Outcome> kept = kept_.Inspect(path, facts)) return *kept;
     *facts = PathFacts{};
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -67,12 +66,10 @@ class PosixFileSystem : public FileSystem {
 
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                    bool keepBackup) override {
-    if (std::optional<Outcome> kept = kept_.CopyFrom(existing, target, failIfExists, keepBackup)) return *kept;
     return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
-    if (std::optional<Outcome> kept = kept_.ReadLastWriteTime(path, written, size)) return *kept;
     struct stat st;
     {
       int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -147,34 +144,12 @@ class PosixFileSystem : public FileSystem {
   }
 
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
-    copy_calls::Facts first, second;
-    if (Outcome looked = Identify(a, &first); !looked) return looked;
-    if (Outcome looked = Identify(b, &second); !looked) return looked;
-    *same = first.SameFile(second);
-    return Outcome::Ok();
+    return SameFileByIdentity(a, b, same);
   }
-
-  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override {
-    return kept_.Keep(files, patience);
-  }
-
-  void CloseKept() override { kept_.Clear(); }
-
- private:
-  Outcome Identify(const std::string& path, copy_calls::Facts* facts) {
-    if (std::optional<Outcome> kept = kept_.Identify(path, facts)) return *kept;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return PosixFailure();
-    facts->volume = st.st_dev;
-    facts->index = st.st_ino;
-    return Outcome::Ok();
-  }
-
-  KeptFiles kept_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace kavelin

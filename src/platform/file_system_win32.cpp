@@ -38,24 +38,8 @@ class WindowsInputFile : public InputFile {
 };
 
 class WindowsFileSystem : public FileSystem {
-  // Which file a path leads to, links followed.
-  Outcome Identify(const std::string& path, copy_calls::Facts* facts) const {
-    if (std::optional<Outcome> kept = kept_.Identify(path, facts)) return *kept;
-    std::optional<std::wstring> wide = SystemPath(path);
-    if (!wide) return NotText();
-    Handle file(CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!file.IsValid() || !GetFileInformationByHandle(file.Get(), &info)) return Failure();
-    facts->volume = info.dwVolumeSerialNumber;
-    facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return Outcome::Ok();
-  }
-
-  KeptFiles kept_;
-
  public:
   Outcome Inspect(const std::string& path, PathFacts* facts) override {
-    if (std::optional<Outcome> kept = kept_.Inspect(path, facts)) return *kept;
     *facts = PathFacts{};
     std::optional<std::wstring> wide = SystemPath(path);
     if (!wide) return NotText();
@@ -78,12 +62,10 @@ class WindowsFileSystem : public FileSystem {
 
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                    bool keepBackup) override {
-    if (std::optional<Outcome> kept = kept_.CopyFrom(existing, target, failIfExists, keepBackup)) return *kept;
     return SafeCopy(existing, target, failIfExists, keepBackup);
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
-    if (std::optional<Outcome> kept = kept_.ReadLastWriteTime(path, written, size)) return *kept;
     std::optional<std::wstring> wide = SystemPath(path);
     if (!wide) return NotText();
     Handle file;
@@ -150,18 +132,8 @@ class WindowsFileSystem : public FileSystem {
   }
 
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
-    copy_calls::Facts first, second;
-    if (Outcome looked = Identify(a, &first); !looked) return looked;
-    if (Outcome looked = Identify(b, &second); !looked) return looked;
-    *same = first.SameFile(second);
-    return Outcome::Ok();
+    return SameFileByIdentity(a, b, same);
   }
-
-  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override {
-    return kept_.Keep(files, patience);
-  }
-
-  void CloseKept() override { kept_.Clear(); }
 
   Outcome CreateEmptyFile(const std::string& path) override {
     std::optional<std::wstring> wide = SystemPath(path);
@@ -183,6 +155,6 @@ class WindowsFileSystem : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
 }  // namespace kavelin

@@ -12,7 +12,7 @@ namespace kavelin {
 
 using namespace copy_calls;
 
-struct KeptFiles::Look {
+struct KeepingFileSystem::Look {
   // Set by the looking thread, under the lock of the waiter's `Wait`.
   bool done = false;
   Code code = 0;  // opening or looking failed
@@ -44,7 +44,7 @@ bool LooksLike(const std::string& path, const Facts& facts) {
 // On the looking thread: open, look, and read the bytes unless a copy of
 // them is not wanted, then check that the file held still. Closing happens
 // here too, side by side with the others.
-void LookAt(const std::string& path, const std::string& unlessLike, KeptFiles::Look* look) {
+void LookAt(const std::string& path, const std::string& unlessLike, KeepingFileSystem::Look* look) {
   File file;
   look->code = OpenSource(path, &file);
   if (look->code == 0) look->code = file.Look(&look->facts);
@@ -71,7 +71,10 @@ Outcome Silent() { return Outcome::Failed("der Server hat nicht rechtzeitig gean
 
 }  // namespace
 
-std::vector<std::string> KeptFiles::Keep(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) {
+std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<KeepingFileSystem>(MakeSystemFileSystem()); }
+
+std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files,
+                                                     std::chrono::milliseconds patience) {
   auto waiting = std::make_shared<Waiting>();
   std::vector<std::shared_ptr<Look>> looks;
   std::vector<std::thread> threads;
@@ -112,27 +115,27 @@ std::vector<std::string> KeptFiles::Keep(const std::vector<FileToKeep>& files, s
     // what it finds later is not read.
     if (finished[i]) {
       threads[i].join();
-      kept_[files[i].path] = Kept{looks[i]};  // done for good: only this thread reads it now
+      kept_[files[i].path] = looks[i];  // done for good: only this thread reads it now
     } else {
       threads[i].detach();
-      kept_[files[i].path] = Kept{nullptr};
+      kept_[files[i].path] = nullptr;
       silent.push_back(files[i].path);
     }
   }
   return silent;
 }
 
-const KeptFiles::Kept* KeptFiles::Find(const std::string& path) const {
+const std::shared_ptr<KeepingFileSystem::Look>* KeepingFileSystem::Find(const std::string& path) const {
   auto found = kept_.find(path);
   return found == kept_.end() ? nullptr : &found->second;
 }
 
-std::optional<Outcome> KeptFiles::Inspect(const std::string& path, PathFacts* facts) const {
-  const Kept* kept = Find(path);
-  if (!kept) return std::nullopt;
+Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
+  const std::shared_ptr<Look>* kept = Find(path);
+  if (!kept) return next_.Inspect(path, facts);
   *facts = PathFacts{};
-  if (!kept->look) return Silent();
-  const Look& look = *kept->look;
+  if (!*kept) return Silent();
+  const Look& look = **kept;
   if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : Failure(look.code);
   facts->kind = look.facts.plain       ? PathKind::kPlainFile
                 : look.facts.directory ? PathKind::kDirectory
@@ -142,12 +145,11 @@ std::optional<Outcome> KeptFiles::Inspect(const std::string& path, PathFacts* fa
   return Outcome::Ok();
 }
 
-std::optional<Outcome> KeptFiles::ReadLastWriteTime(const std::string& path, FileTime* written,
-                                                    std::uint64_t* size) const {
-  const Kept* kept = Find(path);
-  if (!kept) return std::nullopt;
-  if (!kept->look) return Silent();
-  const Look& look = *kept->look;
+Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
+  const std::shared_ptr<Look>* kept = Find(path);
+  if (!kept) return next_.ReadLastWriteTime(path, written, size);
+  if (!*kept) return Silent();
+  const Look& look = **kept;
   if (look.code != 0) return Failure(look.code);
   if (!look.facts.plain) return Outcome::Failed(look.facts.directory ? "ist ein Verzeichnis" : "ist keine Datei");
   *written = FileTime{std::chrono::seconds{look.facts.writeSeconds}};
@@ -155,26 +157,37 @@ std::optional<Outcome> KeptFiles::ReadLastWriteTime(const std::string& path, Fil
   return Outcome::Ok();
 }
 
-std::optional<Outcome> KeptFiles::CopyFrom(const std::string& path, const std::string& target, bool failIfExists,
-                                           bool keepBackup) const {
-  const Kept* kept = Find(path);
-  if (!kept) return std::nullopt;
-  if (!kept->look) return Silent().AtSource();
-  const Look& look = *kept->look;
+Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
+                                    bool keepBackup) {
+  const std::shared_ptr<Look>* kept = Find(existing);
+  // Not kept, or not read ahead (too large, not held still, or thought not
+  // wanted): from the path, as any copy.
+  if (!kept || (*kept && (*kept)->code == 0 && !(*kept)->read)) {
+    return next_.CopyFile(existing, target, failIfExists, keepBackup);
+  }
+  if (!*kept) return Silent().AtSource();
+  const Look& look = **kept;
   if (look.code != 0) return Failure(look.code).AtSource();
-  // Not read ahead (too large, not held still, or thought not wanted): from
-  // the path, as any copy.
-  if (!look.read) return SafeCopy(path, target, failIfExists, keepBackup);
   return SafeCopyFromBytes(look.bytes, look.facts, target, failIfExists, keepBackup);
 }
 
-std::optional<Outcome> KeptFiles::Identify(const std::string& path, Facts* facts) const {
-  const Kept* kept = Find(path);
-  if (!kept) return std::nullopt;
-  if (!kept->look) return Silent();
-  if (kept->look->code != 0) return Failure(kept->look->code);
-  *facts = kept->look->facts;
+Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
+  Facts first, second;
+  if (Code code = copy_calls::Identify(a, &first)) return Failure(code);
+  if (Code code = copy_calls::Identify(b, &second)) return Failure(code);
+  *same = first.SameFile(second);
   return Outcome::Ok();
+}
+
+// A kept path that could not be looked at has no identity either; the
+// identity of one that could is the system's.
+Outcome KeepingFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
+  for (const std::string* path : {&a, &b}) {
+    const std::shared_ptr<Look>* kept = Find(*path);
+    if (kept && !*kept) return Silent();
+    if (kept && (*kept)->code != 0) return Failure((*kept)->code);
+  }
+  return next_.SameFile(a, b, same);
 }
 
 }  // namespace kavelin

@@ -3,42 +3,48 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/copy_calls.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace kavelin {
 
-// The files of FileSystem::KeepOpen, looked at side by side, each on a
-// thread of its own, and what was found: written once for every system
-// above the copy's system calls.
-class KeptFiles {
+// The system's file system, with FileSystem::KeepOpen: the files are looked
+// at side by side, each on a thread of its own, and what was found answers
+// for them until CloseKept. Written once for every system, above the copy's
+// system calls; everything else passes to the system's file system.
+class KeepingFileSystem : public ForwardingFileSystem {
  public:
-  // Waits at most `patience` for all of them; returns the paths that did
-  // not answer in that time. Their threads are left behind; they own all
-  // they use.
-  std::vector<std::string> Keep(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience);
-  void Clear() { kept_.clear(); }
+  explicit KeepingFileSystem(std::unique_ptr<FileSystem> system)
+      : ForwardingFileSystem(*system), system_(std::move(system)) {}
 
-  // The answers for a kept path; empty for a path that is not kept.
-  std::optional<Outcome> Inspect(const std::string& path, PathFacts* facts) const;
-  std::optional<Outcome> ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) const;
-  std::optional<Outcome> CopyFrom(const std::string& path, const std::string& target, bool failIfExists,
-                                  bool keepBackup) const;
-  std::optional<Outcome> Identify(const std::string& path, copy_calls::Facts* facts) const;
+  Outcome Inspect(const std::string& path, PathFacts* facts) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
+  // Waits at most `patience` for all of them; the threads of those that did
+  // not answer in that time are left behind, owning all they use.
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override;
+  void CloseKept() override { kept_.clear(); }
 
   // What one look found; shared with the thread that looks.
   struct Look;
 
  private:
-  struct Kept {
-    std::shared_ptr<Look> look;  // none: it did not answer in time
-  };
-  const Kept* Find(const std::string& path) const;
-  std::map<std::string, Kept> kept_;
+  // Null for a path that did not answer in time.
+  const std::shared_ptr<Look>* Find(const std::string& path) const;
+
+  std::unique_ptr<FileSystem> system_;
+  std::map<std::string, std::shared_ptr<Look>> kept_;
 };
+
+// The system's own file system, without keeping.
+std::unique_ptr<FileSystem> MakeSystemFileSystem();
+
+// FileSystem::SameFile for every system: the two files' volume and index.
+Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same);
 
 }  // namespace kavelin

@@ -8,6 +8,7 @@
 #include "run/cross_wiring.h"
 #include "run/housekeeping.h"
 #include "run/settings_stops.h"
+#include "run/silent_server.h"
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 
@@ -197,6 +198,17 @@ RunStatus DryRun(const RunContext& context) {
   if (gaps.Any()) {
     report.Line(IncompleteStop(settingsPath, gaps));
     return report.End(RunStatus::kStopped);
+  }
+  // As a start looks at the server: side by side, and no longer than
+  // --timeout= allows. Each is like itself, so no bytes are read ahead: the
+  // dry run reads only what a decision needs.
+  const KeptOpen serverFiles(fs,
+                             {{settings.serverSup, settings.serverSup},
+                              {settings.serverPro, settings.serverPro},
+                              {settings.serverHome, settings.serverHome}},
+                             context.serverPatience);
+  for (const std::string& silent : serverFiles.Silent()) {
+    report.Trouble(SilentServerLine(silent, context.serverPatience));
   }
   const bool serverExists[3] = {FileExists(fs, settings.serverSup), FileExists(fs, settings.serverPro),
                                 FileExists(fs, settings.serverHome)};

@@ -6,6 +6,7 @@
 #include "run/housekeeping.h"
 #include "run/run_log.h"
 #include "run/settings_stops.h"
+#include "run/silent_server.h"
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 
@@ -131,9 +132,7 @@ RunStatus RunUpdate(const RunContext& context) {
       {{settings.serverSup, ""}, {settings.serverPro, settings.localPro}, {settings.serverHome, settings.localHome}},
       context.serverPatience);
   for (const std::string& silent : serverFiles.Silent()) {
-    log.Trouble("Der Server antwortet nicht: " + silent + " (nach " +
-                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(context.serverPatience).count()) +
-                " s nicht mehr gewartet)");
+    log.Trouble(SilentServerLine(silent, context.serverPatience));
   }
   const bool serverExists[3] = {
       CheckServerFile(context, log, settings.serverSup, "Datei config.sup auf Server nicht vorhanden "),

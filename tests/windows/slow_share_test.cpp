@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "support/forwarding_file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "support/recording_window.h"
 #include "support/run_fixture.h"
 #include "window_children.h"
@@ -22,7 +22,7 @@ using kavelin::Outcome;
 
 // The real file system, but a copy onto the gated target waits until the test
 // lets it go, as a copy from a share that does not answer; let go, it fails.
-class WaitingShare : public kavelin::testing::ForwardingFileSystem {
+class WaitingShare : public kavelin::ForwardingFileSystem {
  public:
   WaitingShare(kavelin::FileSystem& real, std::string gated) : ForwardingFileSystem(real), gated_(std::move(gated)) {}
 

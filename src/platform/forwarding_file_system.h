@@ -6,10 +6,10 @@
 
 #include "platform/file_system.h"
 
-namespace kavelin::testing {
+namespace kavelin {
 
-// Passes every call on to another file system; a fake overrides only the
-// calls it changes.
+// Passes every call on to another file system; a layer over it (or a test's
+// fake) overrides only the calls it changes.
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& next) : next_(next) {}
@@ -43,4 +43,4 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& next_;
 };
 
-}  // namespace kavelin::testing
+}  // namespace kavelin
