@@ -276,6 +276,10 @@ case $name in
       echo "SKIP: a share that never answers stops the Wine server"
       exit 77
     fi
+    if [ -n "${KAVELIN_E2E_SANITIZED:-}" ]; then
+      echo "SKIP: run by the plain build"
+      exit 77
+    fi
     mount_share 100000000
     before=$(local_state)
     for timeout in 3 30; do
