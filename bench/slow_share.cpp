@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -32,15 +33,49 @@ std::atomic<long> operations{0};
 // SLOW_SHARE_TRACE in the environment: each operation on standard error.
 bool trace = false;
 
+// A line "Key: value" of /proc/ID/status; empty when there is none.
+std::string StatusLine(pid_t id, const char* key) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/status", static_cast<int>(id));
+  FILE* status = std::fopen(name, "r");
+  if (!status) return std::string();
+  std::string found;
+  char line[256];
+  const std::size_t length = std::strlen(key);
+  while (found.empty() && std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, key, length) == 0 && line[length] == ':') found = line + length + 1;
+  }
+  std::fclose(status);
+  return found;
+}
+
+// Whether the program of the thread that asked is being ended (it exited
+// or was killed: its first thread is gone, the others wait for this answer
+// before they can go). libfuse's own word for it, an interrupt, does not
+// always come: once the kernel has been told that an interrupt is not
+// known, it sends none again.
+bool CallerEnded(pid_t thread) {
+  const std::string group = StatusLine(thread, "Tgid");
+  if (group.empty()) return true;
+  const std::string state = StatusLine(static_cast<pid_t>(std::atol(group.c_str())), "State");
+  return state.empty() || state.find('Z') != std::string::npos;
+}
+
 // Every operation starts here: one round trip to the server.
 std::string Path(const char* path, const char* what) {
   ++operations;
   if (trace) std::fprintf(stderr, "%s %s\n", what, path);
-  timespec pause{delayNanoseconds / 1000000000, delayNanoseconds % 1000000000};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    // The caller gave up (a program being ended): answered at once, as a
-    // network file system lets a killed program go.
-    if (fuse_interrupted()) break;
+  const pid_t caller = fuse_get_context()->pid;
+  // In slices, so that a caller that gives up (a program being ended) is
+  // answered at once, as a network file system lets a killed program go.
+  constexpr long kSlice = 20000000;
+  for (long left = delayNanoseconds; left > 0;) {
+    const long slice = left < kSlice ? left : kSlice;
+    timespec pause{slice / 1000000000, slice % 1000000000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !fuse_interrupted()) {
+    }
+    left -= slice;
+    if (left > 0 && (fuse_interrupted() || CallerEnded(caller))) break;
   }
   return root + path;
 }

@@ -69,6 +69,31 @@ TEST_F(CopyTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
   }
 }
 
+// A kept file saved in place (where the system lets anyone write it while it
+// is kept): a target that has the bytes first read is in step and stays as
+// it is, and a copy brings one whole version with its own time, never the
+// bytes of one with the time of the other.
+TEST_F(CopyTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
+  const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
+  tree.Write("local/same.pro", "neu\n", "2026-06-01 08:00:00");
+  EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
+  tree.Write("server/config.pro", "NEU\n", "2026-06-01 09:00:00");  // Windows refuses while it is kept
+  const bool saved = tree.Read("server/config.pro") == "NEU\n";
+  ASSERT_TRUE(fs->CopyFile(server, tree.Path("local/same.pro"), false, true));
+  EXPECT_EQ(tree.Read("local/same.pro"), "neu\n");
+  EXPECT_EQ(tree.WriteTime("local/same.pro"), "2026-06-01 08:00:00");
+  EXPECT_FALSE(tree.Exists("local/same.pro.bak"));
+  ASSERT_TRUE(fs->CopyFile(server, local, false, true));
+  const std::string copied = tree.Read("local/config.pro") + tree.WriteTime("local/config.pro");
+  if (saved) {
+    EXPECT_TRUE(copied == "neu\n2026-06-01 08:00:00" || copied == "NEU\n2026-06-01 09:00:00") << copied;
+  } else {
+    EXPECT_EQ(copied, "neu\n2026-06-01 08:00:00");
+  }
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
+  fs->CloseKept();
+}
+
 // What cannot be opened is kept as that answer: a missing file stays missing
 // for the run, and no copy goes to the path for it; afterwards the path
 // counts again.

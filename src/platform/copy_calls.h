@@ -31,14 +31,17 @@ struct Facts {
   // the path that led there.
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  std::uint32_t links = 0;  // the file's names
 
   bool SameFile(const Facts& other) const { return volume == other.volume && index == other.index; }
 };
 
 // Whether the file is another, or was written to, since the first look.
 inline bool Changed(const Facts& before, const Facts& after) {
-  return !before.SameFile(after) || before.size != after.size || before.writeTicks != after.writeTicks ||
-         before.changeTicks != after.changeTicks;
+  if (!before.SameFile(after) || before.size != after.size || before.writeTicks != after.writeTicks) return true;
+  // A change of status that only gave the file a name or took one away (a
+  // save renamed over it, a second name made) leaves its bytes as they were.
+  return before.changeTicks != after.changeTicks && before.links == after.links;
 }
 
 // An open file, closed when the object goes.
@@ -61,6 +64,11 @@ class File {
   // All of `size` bytes.
   Code Write(const char* buffer, std::size_t size);
   Code Look(Facts* facts);
+  // The same look, answered where the system can from what it learnt while
+  // opening the file (no further round trip on a share). At least as old as
+  // the open: a look after reading that agrees with it shows the file held
+  // still since.
+  Code LookAsOpened(Facts* facts);
   Code Rewind();
   // The source's last-write time and what else travels with a copy.
   Code TakeStamp(const Facts& source);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -72,6 +73,31 @@ Code File::Look(Facts* facts) {
   facts->mode = st.st_mode & kCopiedMode;
   facts->volume = st.st_dev;
   facts->index = st.st_ino;
+  facts->links = static_cast<std::uint32_t>(st.st_nlink);
+  return 0;
+}
+
+Code File::LookAsOpened(Facts* facts) {
+  // Whatever the kernel holds for the file since its open looked it up; on
+  // a local disk that is the file as it is.
+  struct statx sx;
+  if (statx(Fd(native_), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0) {
+    return errno == ENOSYS ? Look(facts) : LastError();
+  }
+  const auto ticks = [](const statx_timestamp& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * kNanoseconds + t.tv_nsec;
+  };
+  *facts = Facts{};
+  facts->plain = S_ISREG(sx.stx_mode);
+  facts->directory = S_ISDIR(sx.stx_mode);
+  facts->size = sx.stx_size;
+  facts->writeSeconds = sx.stx_mtime.tv_sec;
+  facts->writeTicks = ticks(sx.stx_mtime);
+  facts->changeTicks = ticks(sx.stx_ctime);
+  facts->mode = sx.stx_mode & kCopiedMode;
+  facts->volume = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  facts->index = sx.stx_ino;
+  facts->links = sx.stx_nlink;
   return 0;
 }
 
@@ -133,6 +159,7 @@ Code Identify(const std::string& path, Facts* facts) {
   if (stat(path.c_str(), &st) != 0) return errno;
   facts->volume = st.st_dev;
   facts->index = st.st_ino;
+  facts->links = static_cast<std::uint32_t>(st.st_nlink);
   return 0;
 }
 

@@ -84,8 +84,12 @@ Code File::Look(Facts* facts) {
   facts->mode = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   facts->volume = info.dwVolumeSerialNumber;
   facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  facts->links = info.nNumberOfLinks;
   return 0;
 }
+
+// The redirector answers from what the open brought back.
+Code File::LookAsOpened(Facts* facts) { return Look(facts); }
 
 Code File::Rewind() {
   LARGE_INTEGER start{};
@@ -168,6 +172,7 @@ Code Identify(const std::string& path, Facts* facts) {
   if (!looked) return code;
   facts->volume = info.dwVolumeSerialNumber;
   facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  facts->links = info.nNumberOfLinks;
   return 0;
 }
 

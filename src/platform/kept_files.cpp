@@ -12,21 +12,38 @@ namespace kavelin {
 
 using namespace copy_calls;
 
-struct KeepingFileSystem::Look {
-  // Set by the looking thread, under the lock of the waiter's `Wait`.
-  bool done = false;
+// What the first look at one file found. Written by its looking thread
+// before it says `answered`, and only read from then on.
+struct Found {
   Code code = 0;  // opening or looking failed
   Facts facts;    // as opened
   bool read = false;
-  std::string bytes;  // the whole file, read while it held still
+  std::string bytes;  // the whole file, when it was read ahead
 };
 
 namespace {
 
-// What all the looks of one Keep wait on.
+// What the run wants of a file that has answered: the look after reading
+// (before its bytes are written), or only that it is closed.
+enum class Wanted { kNothingYet, kHeldStill, kClose };
+
+// What all the looks of one KeepOpen share with the run.
 struct Waiting {
   std::mutex mutex;
   std::condition_variable changed;
+
+  // In short slices: a wake-up that the system's timed wait loses (seen
+  // under Wine) costs a slice, not the whole patience.
+  template <typename Done>
+  bool WaitFor(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline, Done done) {
+    while (!done()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return false;
+      changed.wait_for(lock,
+                       std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(5), deadline - now));
+    }
+    return true;
+  }
 };
 
 // Files larger than this are copied the usual way, from the path.
@@ -41,28 +58,23 @@ bool LooksLike(const std::string& path, const Facts& facts) {
          local.writeSeconds == facts.writeSeconds;
 }
 
-// On the looking thread: open, look, and read the bytes unless a copy of
-// them is not wanted, then check that the file held still. Closing happens
-// here too, side by side with the others.
-void LookAt(const std::string& path, const std::string& unlessLike, KeepingFileSystem::Look* look) {
-  File file;
-  look->code = OpenSource(path, &file);
-  if (look->code == 0) look->code = file.Look(&look->facts);
-  if (look->code != 0 || !look->facts.plain || look->facts.size > kLargestReadAhead) return;
-  if (LooksLike(unlessLike, look->facts)) return;
-  std::string bytes(static_cast<std::size_t>(look->facts.size), '\0');
+// The first look, on the looking thread: open, take what the open brought
+// back, and read the bytes unless a copy of them is not wanted. The size is
+// known: no read for the end.
+void LookAt(const std::string& path, const std::string& unlessLike, File* file, Found* found) {
+  found->code = OpenSource(path, file);
+  if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
+  if (found->code != 0 || !found->facts.plain || found->facts.size > kLargestReadAhead) return;
+  if (LooksLike(unlessLike, found->facts)) return;
+  std::string bytes(static_cast<std::size_t>(found->facts.size), '\0');
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t got = 0;
-    if (file.Read(bytes.data() + at, bytes.size() - at, &got) != 0 || got == 0) return;
+    if (file->Read(bytes.data() + at, bytes.size() - at, &got) != 0 || got == 0) return;
     at += got;
   }
-  // The size is known: no read for the end. The look after reading says
-  // whether the file held still.
-  Facts after;
-  if (file.Look(&after) != 0 || Changed(look->facts, after)) return;
-  look->bytes = std::move(bytes);
-  look->read = true;
+  found->bytes = std::move(bytes);
+  found->read = true;
 }
 
 Outcome Failure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
@@ -71,58 +83,123 @@ Outcome Silent() { return Outcome::Failed("der Server hat nicht rechtzeitig gean
 
 }  // namespace
 
+// One kept file, shared by the run and its looking thread, which owns the
+// open file. Everything but `found` is guarded by the waiting's mutex.
+struct KeepingFileSystem::Look {
+  std::shared_ptr<Waiting> waiting;
+  Found found;
+  bool answered = false;
+  Wanted wanted = Wanted::kNothingYet;
+  bool settled = false;  // the look after reading is made, or not wanted
+  bool heldStill = false;
+  bool closed = false;
+};
+
+namespace {
+
+// The looking thread. It answers first, then waits for what the run wants:
+// a run that finds the file in step never waits for the look after reading,
+// and the close overlaps the run's own work.
+void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std::string& path,
+                 const std::string& unlessLike) {
+  File file;
+  Found found;
+  LookAt(path, unlessLike, &file, &found);
+  Waiting& waiting = *look->waiting;
+  std::unique_lock<std::mutex> lock(waiting.mutex);
+  look->found = std::move(found);
+  look->answered = true;
+  waiting.changed.notify_all();
+  if (look->found.read) {
+    waiting.WaitFor(lock, std::chrono::steady_clock::time_point::max(),
+                    [&] { return look->wanted != Wanted::kNothingYet; });
+    if (look->wanted == Wanted::kHeldStill) {
+      lock.unlock();
+      Facts after;
+      const bool still = file.Look(&after) == 0 && !Changed(look->found.facts, after);
+      lock.lock();
+      look->heldStill = still;
+    }
+  }
+  look->settled = true;
+  waiting.changed.notify_all();
+  lock.unlock();
+  file.Close();
+  lock.lock();
+  look->closed = true;
+  waiting.changed.notify_all();
+}
+
+}  // namespace
+
 std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<KeepingFileSystem>(MakeSystemFileSystem()); }
+
+KeepingFileSystem::~KeepingFileSystem() { CloseKept(); }
 
 std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files,
                                                      std::chrono::milliseconds patience) {
+  CloseKept();
+  patience_ = patience;
   auto waiting = std::make_shared<Waiting>();
   std::vector<std::shared_ptr<Look>> looks;
-  std::vector<std::thread> threads;
   for (const FileToKeep& file : files) {
-    auto result = std::make_shared<Look>();
-    looks.push_back(result);
-    threads.emplace_back([waiting, result, path = file.path, unlessLike = file.unlessLike] {
-      Look found;
-      LookAt(path, unlessLike, &found);
-      std::lock_guard<std::mutex> lock(waiting->mutex);
-      found.done = true;
-      *result = std::move(found);
-      waiting->changed.notify_all();
-    });
+    auto look = std::make_shared<Look>();
+    look->waiting = waiting;
+    looks.push_back(look);
+    // Each thread owns what it uses: one of a share that never answers is
+    // left behind, not waited for, and the program can end regardless.
+    std::thread([look, path = file.path, unlessLike = file.unlessLike] {
+      KeepLooking(look, path, unlessLike);
+    }).detach();
   }
-  const auto started = std::chrono::steady_clock::now();
-  auto allDone = [&] {
-    for (const auto& look : looks) {
-      if (!look->done) return false;
-    }
-    return true;
-  };
   std::unique_lock<std::mutex> lock(waiting->mutex);
-  // In short slices: a wake-up that the system's timed wait loses (seen
-  // under Wine) costs a slice, not the whole patience.
-  const auto deadline = started + patience;
-  while (!allDone() && std::chrono::steady_clock::now() < deadline) {
-    waiting->changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
-                                        std::chrono::milliseconds(5), deadline - std::chrono::steady_clock::now()));
-  }
-  std::vector<bool> finished;
-  for (const auto& look : looks) finished.push_back(look->done);
-  lock.unlock();
+  waiting->WaitFor(lock, std::chrono::steady_clock::now() + patience, [&] {
+    return std::all_of(looks.begin(), looks.end(), [](const auto& look) { return look->answered; });
+  });
   std::vector<std::string> silent;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    // A thread that is done only returns now; one that is not is left behind
-    // (a share that never answers keeps its thread, not the program), and
-    // what it finds later is not read.
-    if (finished[i]) {
-      threads[i].join();
-      kept_[files[i].path] = looks[i];  // done for good: only this thread reads it now
+    if (looks[i]->answered) {
+      kept_[files[i].path] = looks[i];
     } else {
-      threads[i].detach();
+      // What it finds later is not read; it closes once it answers.
+      looks[i]->wanted = Wanted::kClose;
       kept_[files[i].path] = nullptr;
       silent.push_back(files[i].path);
     }
   }
   return silent;
+}
+
+void KeepingFileSystem::CloseKept() {
+  std::vector<std::shared_ptr<Look>> closing;
+  for (auto& [path, look] : kept_) {
+    if (!look) continue;
+    std::lock_guard<std::mutex> lock(look->waiting->mutex);
+    if (look->wanted == Wanted::kNothingYet) look->wanted = Wanted::kClose;
+    look->waiting->changed.notify_all();
+    closing.push_back(look);
+  }
+  kept_.clear();
+  // Closed before the run goes on: another program may then replace or
+  // remove them. A share that does not answer the close is not waited for
+  // longer than for the first look.
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
+  for (const auto& look : closing) {
+    std::unique_lock<std::mutex> lock(look->waiting->mutex);
+    look->waiting->WaitFor(lock, deadline, [&] { return look->closed; });
+  }
+}
+
+Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* still) {
+  Waiting& waiting = *look->waiting;
+  std::unique_lock<std::mutex> lock(waiting.mutex);
+  if (look->wanted == Wanted::kNothingYet) look->wanted = Wanted::kHeldStill;
+  waiting.changed.notify_all();
+  if (!waiting.WaitFor(lock, std::chrono::steady_clock::now() + patience_, [&] { return look->settled; })) {
+    return Silent();
+  }
+  *still = look->wanted == Wanted::kHeldStill && look->heldStill;
+  return Outcome::Ok();
 }
 
 const std::shared_ptr<KeepingFileSystem::Look>* KeepingFileSystem::Find(const std::string& path) const {
@@ -135,7 +212,7 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   if (!kept) return next_.Inspect(path, facts);
   *facts = PathFacts{};
   if (!*kept) return Silent();
-  const Look& look = **kept;
+  const Found& look = (*kept)->found;
   if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : Failure(look.code);
   facts->kind = look.facts.plain       ? PathKind::kPlainFile
                 : look.facts.directory ? PathKind::kDirectory
@@ -149,7 +226,7 @@ Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* 
   const std::shared_ptr<Look>* kept = Find(path);
   if (!kept) return next_.ReadLastWriteTime(path, written, size);
   if (!*kept) return Silent();
-  const Look& look = **kept;
+  const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code);
   if (!look.facts.plain) return Outcome::Failed(look.facts.directory ? "ist ein Verzeichnis" : "ist keine Datei");
   *written = FileTime{std::chrono::seconds{look.facts.writeSeconds}};
@@ -162,13 +239,20 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
   const std::shared_ptr<Look>* kept = Find(existing);
   // Not kept, or not read ahead (too large, not held still, or thought not
   // wanted): from the path, as any copy.
-  if (!kept || (*kept && (*kept)->code == 0 && !(*kept)->read)) {
+  if (!kept || (*kept && (*kept)->found.code == 0 && !(*kept)->found.read)) {
     return next_.CopyFile(existing, target, failIfExists, keepBackup);
   }
   if (!*kept) return Silent().AtSource();
-  const Look& look = **kept;
+  const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code).AtSource();
-  return SafeCopyFromBytes(look.bytes, look.facts, target, failIfExists, keepBackup);
+  const std::shared_ptr<Look> held = *kept;
+  bool moved = false;
+  Outcome copied = SafeCopyFromBytes(
+      look.bytes, look.facts, target, failIfExists, keepBackup,
+      [this, held](bool* still) { return HeldStill(held, still); }, &moved);
+  // Changed on the server since it was read: the file as it is now, from its
+  // path, with the checks of every copy.
+  return moved ? next_.CopyFile(existing, target, failIfExists, keepBackup) : copied;
 }
 
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
@@ -185,7 +269,7 @@ Outcome KeepingFileSystem::SameFile(const std::string& a, const std::string& b, 
   for (const std::string* path : {&a, &b}) {
     const std::shared_ptr<Look>* kept = Find(*path);
     if (kept && !*kept) return Silent();
-    if (kept && (*kept)->code != 0) return Failure((*kept)->code);
+    if (kept && (*kept)->found.code != 0) return Failure((*kept)->found.code);
   }
   return next_.SameFile(a, b, same);
 }

@@ -20,6 +20,7 @@ class KeepingFileSystem : public ForwardingFileSystem {
  public:
   explicit KeepingFileSystem(std::unique_ptr<FileSystem> system)
       : ForwardingFileSystem(*system), system_(std::move(system)) {}
+  ~KeepingFileSystem() override;
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
@@ -28,17 +29,22 @@ class KeepingFileSystem : public ForwardingFileSystem {
   // Waits at most `patience` for all of them; the threads of those that did
   // not answer in that time are left behind, owning all they use.
   std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override;
-  void CloseKept() override { kept_.clear(); }
+  // Waits for the closes, no longer than `patience` of the KeepOpen.
+  void CloseKept() override;
 
-  // What one look found; shared with the thread that looks.
+  // One kept file; shared with the thread that looks at it.
   struct Look;
 
  private:
   // Null for a path that did not answer in time.
   const std::shared_ptr<Look>* Find(const std::string& path) const;
+  // The look after reading, asked for when the bytes read ahead are about
+  // to be written.
+  Outcome HeldStill(const std::shared_ptr<Look>& look, bool* still);
 
   std::unique_ptr<FileSystem> system_;
   std::map<std::string, std::shared_ptr<Look>> kept_;
+  std::chrono::milliseconds patience_{0};
 };
 
 // The system's own file system, without keeping.

@@ -139,6 +139,12 @@ class Source {
   virtual Code Read(char* buffer, std::size_t size, std::size_t* got) = 0;
   // What the file shows now, after it was read.
   virtual Code Look(Facts* facts) = 0;
+  // Asked once the bytes are about to be written: whether they may be, or
+  // the source moved since it was read (*moved) and nothing is to be done.
+  virtual Outcome MayWrite(bool* moved) {
+    *moved = false;
+    return Outcome::Ok();
+  }
 };
 
 class FileSource : public Source {
@@ -154,7 +160,8 @@ class FileSource : public Source {
 
 class BytesSource : public Source {
  public:
-  BytesSource(const std::string& bytes, const Facts& facts) : bytes_(bytes), facts_(facts) {}
+  BytesSource(const std::string& bytes, const Facts& facts, const HeldStillQuestion& heldStill)
+      : bytes_(bytes), facts_(facts), heldStill_(heldStill) {}
   Code Rewind() override {
     at_ = 0;
     return 0;
@@ -169,10 +176,21 @@ class BytesSource : public Source {
     *facts = facts_;
     return 0;
   }
+  Outcome MayWrite(bool* moved) override {
+    bool still = true;
+    if (heldStill_) {
+      if (Outcome answered = heldStill_(&still); !answered) return std::move(answered).AtSource();
+    }
+    *moved = moved_ = !still;
+    return Outcome::Ok();
+  }
+  bool Moved() const { return moved_; }
 
  private:
   const std::string& bytes_;
   Facts facts_;
+  const HeldStillQuestion& heldStill_;
+  bool moved_ = false;
   std::size_t at_ = 0;
 };
 
@@ -283,6 +301,8 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   const Judgement before = Judge(source, opened, target);
   if (before.inStep && !failIfExists) return Outcome::Ok();
   if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
+  bool moved = false;
+  if (Outcome may = source.MayWrite(&moved); !may || moved) return may;
 
   const std::string folder = FolderOf(target);
   Temporary temp;
@@ -385,9 +405,11 @@ Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& targe
 }
 
 Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target, bool failIfExists,
-                          bool keepBackup) {
-  BytesSource source(bytes, facts);
-  return CopyFromSource(source, facts, target, failIfExists, keepBackup);
+                          bool keepBackup, const HeldStillQuestion& heldStill, bool* moved) {
+  BytesSource source(bytes, facts, heldStill);
+  Outcome result = CopyFromSource(source, facts, target, failIfExists, keepBackup);
+  *moved = source.Moved();
+  return result;
 }
 
 Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {

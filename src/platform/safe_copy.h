@@ -17,6 +17,7 @@
 // temporary file locked (POSIX) or open unshared (Windows); one that is free
 // was left by a copy that died, and the next copy into that folder removes it.
 
+#include <functional>
 #include <string>
 
 #include "platform/copy_calls.h"
@@ -39,10 +40,17 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
 Outcome SafeCopyFrom(copy_calls::File& source, const copy_calls::Facts& opened, const std::string& target,
                      bool failIfExists, bool keepBackup);
 
-// The same copy from the bytes of a file read before, while it held still;
-// `facts` is what it showed then.
+// Whether the bytes of a file read ahead are still the file's: the look
+// after reading. Fails when the file gives no answer.
+using HeldStillQuestion = std::function<Outcome(bool* heldStill)>;
+
+// The same copy from the bytes of a file read before; `facts` is what it
+// showed when it was opened. `heldStill` (when given) is asked only once
+// the bytes are about to be written, for a target in step needs no word on
+// them; when they are not the file's any more, nothing is done and *moved
+// says so: the file is to be copied from its path.
 Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& facts, const std::string& target,
-                          bool failIfExists, bool keepBackup);
+                          bool failIfExists, bool keepBackup, const HeldStillQuestion& heldStill, bool* moved);
 
 // For a program that is being ended in the middle of its work: removes the
 // temporary files of every copy in progress, and keeps each of them from
