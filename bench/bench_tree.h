@@ -1,6 +1,8 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -28,6 +30,14 @@ inline void LayTypicalWorkstation(const testing::TempTree& tree) {
   tree.Write("local/home/config.pro", body, "2026-10-03 08:15:42");
   for (int i = 0; i < 3; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
   tree.Write("work/trail/trail.txt.1", "t");
+}
+
+// `count` empty plot files in `dir`.
+inline void Fill(const std::string& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    int fd = open((dir + "/plot" + std::to_string(i) + ".plt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+  }
 }
 
 // Makes the server's config.pro newer than the local one again.

@@ -1,45 +1,19 @@
 // Emptying a plot directory of N files (answered Ja) against the shortest
 // in-process code that does the same: list the directory, unlink each plain
-// file.
+// file (floor_empty.h).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 
 #include "bench_tree.h"
 #include "fixed_boxes.h"
+#include "floor_empty.h"
 #include "platform/file_system.h"
 #include "run/housekeeping.h"
 #include "run/unattended.h"
 
 namespace kavelin::bench {
 namespace {
-
-void Fill(const std::string& dir, int count) {
-  for (int i = 0; i < count; ++i) {
-    int fd = open((dir + "/plot" + std::to_string(i) + ".plt").c_str(), O_WRONLY | O_CREAT, 0644);
-    close(fd);
-  }
-}
-
-// The floor: every plain file of the directory unlinked, hidden ones left.
-void EmptyInProcess(const std::string& dir) {
-  DIR* stream = opendir(dir.c_str());
-  const int fd = dirfd(stream);
-  while (dirent* entry = readdir(stream)) {
-    if (entry->d_name[0] == '.') continue;
-    struct stat st;
-    bool plain = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      plain = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-    }
-    if (plain) unlinkat(fd, entry->d_name, 0);
-  }
-  closedir(stream);
-}
 
 // Each repetition empties the directory twice, once by the program and once
 // by the floor, in alternating order, so that both meet the machine in the same

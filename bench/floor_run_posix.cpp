@@ -5,23 +5,52 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "floor_copy.h"
 #include "floor_run.h"
 
 namespace {
 
-struct Source {
+// A server file as opened: the facts the kernel has from the open (no
+// further round trip on a share), and its bytes once read.
+struct ServerFile {
   int fd = -1;
   struct stat st {};
-};
+  std::string bytes;
 
-Source OpenSource(const std::string& path) {
-  Source source;
-  source.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.fd >= 0 && fstat(source.fd, &source.st) != 0) source.fd = -1;
-  return source;
-}
+  explicit ServerFile(const std::string& path) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct statx sx;
+    if (fd < 0 || statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0) return;
+    st.st_size = static_cast<off_t>(sx.stx_size);
+    st.st_mode = sx.stx_mode;
+    st.st_mtim = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
+    st.st_atim = {static_cast<time_t>(sx.stx_atime.tv_sec), static_cast<long>(sx.stx_atime.tv_nsec)};
+  }
+  ~ServerFile() { Close(); }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  bool Open() const { return fd >= 0; }
+  // The whole file; its size is known, so no read for the end.
+  bool Read() {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t got = read(fd, bytes.data() + at, bytes.size() - at);
+      if (got <= 0) return false;
+      at += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  // The look after reading: the bytes are those of the facts.
+  bool HeldStill() const {
+    struct stat after;
+    return fstat(fd, &after) == 0 && after.st_size == st.st_size && after.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+           after.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+  }
+};
 
 // The time of a local file that can be opened; 0 otherwise.
 time_t Stamp(const std::string& path) {
@@ -32,18 +61,17 @@ time_t Stamp(const std::string& path) {
   return ok ? st.st_mtim.tv_sec : 0;
 }
 
-// Whether `to` already has the bytes, mode and time (to the second) of the source.
-bool InStep(const Source& from, const std::string& to) {
+// Whether `to` already has the bytes, mode and time (to the second) of the server's file.
+bool InStep(const ServerFile& from, const std::string& to) {
   int old = open(to.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat b;
   bool same = old >= 0 && fstat(old, &b) == 0 && from.st.st_size == b.st_size &&
               from.st.st_mtim.tv_sec == b.st_mtim.tv_sec && (from.st.st_mode & 0777) == (b.st_mode & 0777);
-  char x[1 << 16], y[1 << 16];
-  for (ssize_t got; same && (got = read(from.fd, x, sizeof x)) > 0;) {
-    same = read(old, y, static_cast<std::size_t>(got)) == got && std::memcmp(x, y, static_cast<std::size_t>(got)) == 0;
+  if (same) {
+    std::string theirs(from.bytes.size(), '\0');
+    same = read(old, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size()) && theirs == from.bytes;
   }
   if (old >= 0) close(old);
-  lseek(from.fd, 0, SEEK_SET);
   return same;
 }
 
@@ -55,18 +83,35 @@ bool Backup(const std::string& to) {
   return rename(name.c_str(), (to + ".bak").c_str()) == 0;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
+// Once its bytes are known to be the file's, the server's file is closed:
+// the close overlaps the local work.
+bool Replace(ServerFile& from, const std::string& to) {
+  if (!from.HeldStill()) return false;
+  std::thread closing([&] { from.Close(); });
+  const bool placed = Backup(to) && FloorPlaceBytes(from.bytes, from.st, to);
+  closing.join();
+  return placed;
 }
 
-std::size_t ListPlain(const std::string& dir) {
+bool KeepSup(const std::string& server, const std::string& local) {
+  ServerFile from(server);
+  if (!from.Open() || !from.Read()) return false;
+  return InStep(from, local) || Replace(from, local);
+}
+
+bool KeepPair(const std::string& server, const std::string& local) {
+  ServerFile from(server);
+  if (!from.Open()) return false;
+  return from.st.st_mtim.tv_sec <= Stamp(local) || (from.Read() && Replace(from, local));
+}
+
+bool ListPlain(const std::string& dir) {
   DIR* stream = opendir(dir.c_str());
+  if (!stream) return false;
   std::size_t count = 0;
-  if (!stream) return 0;
   while (dirent* entry = readdir(stream)) count += entry->d_name[0] != '.' && entry->d_type == DT_REG;
   closedir(stream);
-  return count;
+  return count > 0;
 }
 
 }  // namespace
@@ -86,18 +131,12 @@ bool FloorUpdateRun(const std::string& ini) {
     line[n].assign(at, static_cast<std::size_t>(stop - at - (stop > at && stop[-1] == '\r')));
     at = stop + 1;
   }
-  Source server[4];
-  for (int n = 1; n <= 3; ++n) server[n] = OpenSource(line[n]);
-  bool ok = Exists(line[5]) && Exists(line[6]);
-  if (!InStep(server[1], line[4])) ok = Backup(line[4]) && FloorCopyFromOpen(server[1].fd, server[1].st, line[4]) && ok;
-  for (int pair = 2; pair <= 3; ++pair) {
-    if (server[pair].st.st_mtim.tv_sec > Stamp(line[pair + 3])) {
-      ok = Backup(line[pair + 3]) && FloorCopyFromOpen(server[pair].fd, server[pair].st, line[pair + 3]) && ok;
-    }
-  }
-  for (int n = 7; n <= 8; ++n) ok = Exists(line[n]) && ListPlain(line[n]) > 0 && ok;
-  for (int n = 1; n <= 3; ++n) {
-    if (server[n].fd >= 0) close(server[n].fd);
-  }
-  return ok;
+  bool done[3] = {};
+  std::thread sup([&] { done[0] = KeepSup(line[1], line[4]); });
+  std::thread pro([&] { done[1] = KeepPair(line[2], line[5]); });
+  std::thread home([&] { done[2] = KeepPair(line[3], line[6]); });
+  sup.join();
+  pro.join();
+  home.join();
+  return done[0] && done[1] && done[2] && ListPlain(line[7]) && ListPlain(line[8]);
 }

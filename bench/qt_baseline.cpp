@@ -1,9 +1,9 @@
-// The least a Qt program of this kind does: one window with a list box,
-// shown, one line printed.
+// The start-up baseline: the least a Qt program of this kind shows, its one
+// frame already with "ok.".
 #include "baseline_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  ShowOkWindow();
-  return 0;
+  OkWindow window;
+  return window.ShowOk();
 }

@@ -1,15 +1,30 @@
 // The floor of a start that does the work: the update run written out by
-// hand (floor_run.h) on the kavelin.ini beside this program, then the
-// baseline's window.
+// hand (floor_run.h) on the kavelin.ini beside this program, on a thread
+// started before Qt, as the program starts its run; meanwhile the baseline's
+// window is built and shown (painted while the run still waits), and "ok."
+// comes once the run is done.
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
 #include "baseline_window.h"
 #include "floor_run.h"
 
 int main(int argc, char** argv) {
+  const std::string ini = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/kavelin.ini";
+  bool done = false;
+  std::atomic<bool> finished{false};
+  std::thread run([&] {
+    done = FloorUpdateRun(ini);
+    finished = true;
+  });
   QApplication app(argc, argv);
-  if (!FloorUpdateRun(QCoreApplication::applicationDirPath().toStdString() + "/kavelin.ini")) {
+  OkWindow window;
+  if (!finished) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  run.join();
+  if (!done) {
     std::cerr << "qt_floor: a call of the update run failed\n";
     return 1;
   }
-  ShowOkWindow();
-  return 0;
+  return window.ShowOk();
 }

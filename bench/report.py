@@ -4,7 +4,7 @@ ratio NAME VALUE goal GOAL, time NAME PROGRAM_MS FLOOR_MS and count NAME N.
 Given the Windows build as well (report.py build-bench build-win32, in a
 running Wine session), also the start of kavelin.exe under Wine. BENCH_ONLY
 (a comma-separated list of startup, startup-cold, run, share and wine) runs
-only those groups."""
+only those groups: startup, startup-cold, run, window, share, xcb and wine."""
 import ctypes
 import json
 import os
@@ -36,12 +36,13 @@ def older_local(folder):
 probe = os.path.join(build, "bench", "libpaint_probe.so")
 
 
-def start_until_painted(command):
+def start_until_painted(command, platform="offscreen"):
     """Seconds from the start until the first frame that shows the last log
     line "ok." has gone to the screen (bench/paint_probe.cpp, preloaded into
-    either side), and the peak memory in KiB."""
+    either side), and the peak memory in KiB. With platform "xcb" the frame
+    goes to the X server of $DISPLAY."""
     ready, told = os.pipe()
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LD_PRELOAD=probe, PAINT_PROBE_FD=str(told))
+    env = dict(os.environ, QT_QPA_PLATFORM=platform, LD_PRELOAD=probe, PAINT_PROBE_FD=str(told))
     started = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
                                pass_fds=(told,))
@@ -118,7 +119,7 @@ def start_folder(tmp):
     return folder
 
 
-def startup(floor="qt_baseline", update=True, cold=False, count=101):
+def startup(floor="qt_baseline", update=True, cold=False, count=101, platform="offscreen"):
     """The program against a floor, both started from the same folder. With
     update, every start updates config.pro (the typical work); without, every
     start finds the files in step, as most logins do. With cold, the page
@@ -133,8 +134,8 @@ def startup(floor="qt_baseline", update=True, cold=False, count=101):
         folder = start_folder(tmp)
         ours_cmd = [os.path.join(folder, "kavelin")]
         floor_cmd = [os.path.join(folder, floor)]
-        start_until_painted(ours_cmd)
-        start_until_painted(floor_cmd)
+        start_until_painted(ours_cmd, platform)
+        start_until_painted(floor_cmd, platform)
         files = [ours_cmd[0], floor_cmd[0]] + (qt_libraries([ours_cmd[0], floor_cmd[0]]) if cold else [])
 
         def before():
@@ -143,7 +144,8 @@ def startup(floor="qt_baseline", update=True, cold=False, count=101):
             if cold:
                 evict(files)
 
-        return pairs(count, lambda: start_until_painted(ours_cmd), lambda: start_until_painted(floor_cmd), before)
+        return pairs(count, lambda: start_until_painted(ours_cmd, platform),
+                     lambda: start_until_painted(floor_cmd, platform), before)
 
 
 class SlowShare:
@@ -226,11 +228,14 @@ def share_waits(delay_ms=20, count=9):
     return waits
 
 
-def share(delay_ms, count=31):
-    """The typical start (config.pro newer on the server) with the server's
-    files behind a share that answers every operation after `delay_ms`: the
-    program against the floor of the same work (qt_floor: each server file
-    opened once). Also the server operations of one start of either side."""
+def share(delay_ms, update=True, count=31):
+    """A start with the server's files behind a share that answers every
+    operation after `delay_ms`: the program against the floor of the same
+    work (qt_floor: the three server files side by side on a thread started
+    before Qt, each opened once, only what a decision needs read). With
+    update the typical start (config.pro newer on the server), without one
+    that finds all in step. Also the server operations of one start of
+    either side."""
     with tempfile.TemporaryDirectory() as tmp:
         folder = start_folder(tmp)
         with SlowShare(folder, delay_ms) as slow:
@@ -238,14 +243,19 @@ def share(delay_ms, count=31):
             floor_cmd = [os.path.join(folder, "qt_floor")]
             start_until_painted(ours_cmd)
             start_until_painted(floor_cmd)
+
+            def before():
+                if update:
+                    older_local(folder)
+
             ops = {}
             for name, command in (("ours", ours_cmd), ("floor", floor_cmd)):
-                older_local(folder)
+                before()
                 slow.operations()
                 start_until_painted(command)
                 ops[name] = slow.operations()
             result = pairs(count, lambda: start_until_painted(ours_cmd), lambda: start_until_painted(floor_cmd),
-                           lambda: older_local(folder))
+                           before)
             return result, ops
 
 
@@ -283,6 +293,13 @@ class WindowMaps:
         x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
         x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
         self.x = x
+        # A window may be gone before it is looked at (Wine maps and drops
+        # short-lived ones): Xlib's default handler would end the whole run
+        # on that BadWindow; this one lets the look fail.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._ignore = handler_type(lambda display, error: 0)
+        x.XSetErrorHandler.argtypes = [handler_type]
+        x.XSetErrorHandler(self._ignore)
         self.display = x.XOpenDisplay(None)
         if not self.display:
             sys.exit("no X display for the Wine start-up figure")
@@ -302,8 +319,7 @@ class WindowMaps:
             mapped = time.perf_counter()
             name = ctypes.c_char_p()
             # XMapEvent: type, serial, send_event, display, event, window.
-            self.x.XFetchName(self.display, ctypes.c_ulong(event[5]).value, ctypes.byref(name))
-            if name.value:
+            if self.x.XFetchName(self.display, ctypes.c_ulong(event[5]).value, ctypes.byref(name)) and name.value:
                 self.times.put(mapped)
 
     def first_after(self, moment):
@@ -355,9 +371,9 @@ def startup_wine(count=31):
         return ratio, ours_ms, base_ms
 
 
-def medians():
+def medians(program="kavelin_bench"):
     """Median real time of each benchmark, and the medians of its counters."""
-    out = subprocess.run([os.path.join(build, "bench", "kavelin_bench"), "--benchmark_format=json"],
+    out = subprocess.run([os.path.join(build, "bench", program), "--benchmark_format=json"],
                          check=True, capture_output=True, text=True).stdout
     result = {}
     for b in json.loads(out)["benchmarks"]:
@@ -420,17 +436,34 @@ if wanted("run"):
     figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
     figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.05)
     times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
+if wanted("window"):
+    m = medians("kavelin_window_bench")
+    empty = next(v for k, v in m.items() if k.startswith("BM_EmptyWindow"))
+    figure("empty-10000-window", empty["ratio"], 1.15)
+    times("empty-10000-window", empty["real_time"], empty["floor_seconds"] * 1000)
 if wanted("share") and os.path.exists("/dev/fuse"):
-    for delay in (1, 10):
-        (ratio, _, ours_ms, floor_ms), ops = share(delay)
-        figure(f"share-{delay}ms", ratio, 1.20)
-        times(f"share-{delay}ms", ours_ms, floor_ms)
+    for delay, update in ((1, True), (10, True), (50, True), (10, False)):
+        name = f"share-{delay}ms" + ("" if update else "-in-step")
+        (ratio, _, ours_ms, floor_ms), found = share(delay, update)
+        figure(name, ratio, 1.10)
+        times(name, ours_ms, floor_ms)
+        if delay == 10 and update:
+            ops = found
     print(f"count share-ops {ops['ours']}", flush=True)
     waits = share_waits()
     print(f"count share-waits {waits['typical']:.1f} goal 8", flush=True)
     print(f"count share-waits-in-step {waits['in-step']:.1f} goal 6", flush=True)
     print(f"count share-ops-floor {ops['floor']}", flush=True)
     print(f"time share-2s-first-line {share_first_line():.0f}", flush=True)
+if wanted("xcb"):
+    if os.environ.get("DISPLAY"):
+        # The same start as startup, its frame going to a real X server
+        # (the Wine session's Xvfb) instead of Qt's offscreen platform.
+        ratio, _, ours_ms, base_ms = startup(platform="xcb")
+        figure("startup-xcb", ratio, 1.10)
+        times("startup-xcb", ours_ms, base_ms)
+    else:
+        print("startup-xcb: no X display ($DISPLAY)", flush=True)
 if wanted("wine") and windows_build:
     ratio, ours_ms, base_ms = startup_wine()
     figure("startup-wine", ratio, 1.10)

@@ -71,6 +71,22 @@ TEST_F(MemoryRunTest, AStartGoesToEachServerFileOnceAndSeesOneVersionOfIt) {
   EXPECT_EQ(memory.Content("/local/config.sup"), "sup neu");
 }
 
+// The housekeeping's question may wait for a long time; while the server's
+// files are open, Windows lets nobody save them on the server. They are
+// closed before it asks, and none is gone to again.
+TEST_F(MemoryRunTest, TheServerFilesAreClosedBeforeTheHousekeeping) {
+  for (int i = 0; i < 101; ++i) memory.AddFile("/plot/p" + std::to_string(i) + ".plt", "p");
+  std::vector<bool> keptWhileListing;
+  fs.beforeCall = [&](const testing::FileCall& call) {
+    if (call.op == FileOp::List) keptWhileListing.push_back(memory.KeepsFiles());
+  };
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(keptWhileListing, (std::vector<bool>{false, false}));
+  for (const char* path : {"/server/config.sup", "/server/config.pro", "/server/home/config.pro"}) {
+    EXPECT_EQ(memory.Looks(path), 1) << path;
+  }
+}
+
 // A share that does not answer: the wait ends, the run names what did not
 // answer, copies nothing from it, still keeps the working directories and
 // ends with status 1.

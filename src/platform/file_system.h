@@ -113,15 +113,22 @@ class KeptOpen {
   KeptOpen(FileSystem& fs, const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) : fs_(fs) {
     silent_ = fs_.KeepOpen(files, patience);
   }
-  ~KeptOpen() { fs_.CloseKept(); }
+  ~KeptOpen() { Close(); }
   KeptOpen(const KeptOpen&) = delete;
   KeptOpen& operator=(const KeptOpen&) = delete;
+  // Before it goes: once the run is done with the files.
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    fs_.CloseKept();
+  }
   // The paths that did not answer in time.
   const std::vector<std::string>& Silent() const { return silent_; }
 
  private:
   FileSystem& fs_;
   std::vector<std::string> silent_;
+  bool closed_ = false;
 };
 
 // The file system of the machine the program runs on.

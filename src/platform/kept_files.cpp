@@ -250,6 +250,16 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
   Outcome copied = SafeCopyFromBytes(
       look.bytes, look.facts, target, failIfExists, keepBackup,
       [this, held](bool* still) { return HeldStill(held, still); }, &moved);
+  {
+    // Done with unless the look after reading is on its way: closed now, so
+    // that the close overlaps what the run does next. A later copy that
+    // wants that look takes the file from its path.
+    std::lock_guard<std::mutex> lock(held->waiting->mutex);
+    if (held->wanted == Wanted::kNothingYet) {
+      held->wanted = Wanted::kClose;
+      held->waiting->changed.notify_all();
+    }
+  }
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
   return moved ? next_.CopyFile(existing, target, failIfExists, keepBackup) : copied;

@@ -127,7 +127,7 @@ RunStatus RunUpdate(const RunContext& context) {
   // it meanwhile. config.sup's bytes are always wanted (a start writes it
   // unless it has them already); a config.pro's only when its local copy
   // looks otherwise.
-  const KeptOpen serverFiles(
+  KeptOpen serverFiles(
       fs,
       {{settings.serverSup, ""}, {settings.serverPro, settings.localPro}, {settings.serverHome, settings.localHome}},
       context.serverPatience);
@@ -158,6 +158,10 @@ RunStatus RunUpdate(const RunContext& context) {
   RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro, "config.pro wird aktualisiert...");
   RefreshPair(context, log, "config.pro (3d\\home):", settings.serverHome, settings.localHome,
               "config.pro(home) wird aktualisiert...");
+  // The server's files are closed before the housekeeping, whose questions
+  // may wait for a long time: while they are open, Windows lets nobody save
+  // them on the server.
+  serverFiles.Close();
 
   KeepWorkingDirectory(PlotDirectoryKind(context.fallbacks.plot), settings.plotDir, context, log);
   KeepWorkingDirectory(TrailDirectoryKind(context.fallbacks.trail), settings.trailDir, context, log);

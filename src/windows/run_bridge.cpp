@@ -1,11 +1,13 @@
 #include "windows/run_bridge.h"
 
 #include <QMetaObject>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 
-struct RunBridge::State {
+struct RunBridge::State : std::enable_shared_from_this<RunBridge::State> {
   std::mutex mutex;
   std::condition_variable changed;
   bool closed = false;
@@ -15,6 +17,14 @@ struct RunBridge::State {
   std::function<void()> finished;
   bool finishPending = false;  // Finish came before the window
   std::vector<Call> waiting;   // calls made before the window was attached
+  // The status label shows the newest text only, and the window shows at
+  // most a frame at a time: emptying a folder sets it for every file. While
+  // a call for it is on its way, a newer text replaces the one it carries;
+  // within a frame of the last one, a text waits for the run's next call.
+  std::string status;
+  bool statusOnItsWay = false;
+  bool statusWaits = false;
+  std::chrono::steady_clock::time_point statusSent{};
 
   // With the lock held, attached and not closed. Qt drops the call should the
   // window go before its turn.
@@ -24,6 +34,35 @@ struct RunBridge::State {
         target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
   }
   void SendFinished() { QMetaObject::invokeMethod(window, finished, Qt::QueuedConnection); }
+
+  // With the lock held and not closed: to the window, or to wait for it.
+  void Queue(Call call) {
+    if (statusWaits) SendStatus();
+    if (window) {
+      Send(std::move(call));
+    } else {
+      waiting.push_back(std::move(call));
+    }
+  }
+  void SendStatus() {
+    statusWaits = false;
+    statusOnItsWay = true;
+    statusSent = std::chrono::steady_clock::now();
+    Call call = [self = shared_from_this()](RunWindowWidget& target) {
+      std::string newest;
+      {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->statusOnItsWay = false;
+        newest = self->status;
+      }
+      target.SetStatus(newest);
+    };
+    if (window) {
+      Send(std::move(call));
+    } else {
+      waiting.push_back(std::move(call));
+    }
+  }
 };
 
 RunBridge::RunBridge() : state_(std::make_shared<State>()) {}
@@ -53,6 +92,7 @@ void RunBridge::Close() {
 void RunBridge::Finish() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (state_->closed) return;
+  if (state_->statusWaits) state_->SendStatus();
   if (state_->window) {
     state_->SendFinished();
   } else {
@@ -63,11 +103,7 @@ void RunBridge::Finish() {
 void RunBridge::Post(Call call) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (state_->closed) return;
-  if (state_->window) {
-    state_->Send(std::move(call));
-  } else {
-    state_->waiting.push_back(std::move(call));
-  }
+  state_->Queue(std::move(call));
 }
 
 int RunBridge::MsgBox(const std::string& prompt, int style) {
@@ -80,6 +116,7 @@ int RunBridge::MsgBox(const std::string& prompt, int style) {
   if (state->closed) return unanswered;
   // Everything posted before the box reaches the window first: the log shows
   // what led to the question.
+  if (state->statusWaits) state->SendStatus();
   state->Send([state, answer, prompt, style](RunWindowWidget& window) {
     {
       std::lock_guard<std::mutex> closedCheck(state->mutex);
@@ -119,7 +156,17 @@ void RunBridge::ShowListing(const std::vector<std::string>& names) {
 }
 
 void RunBridge::SetStatus(const std::string& text) {
-  Post([text](kavelin::RunWindow& window) { window.SetStatus(text); });
+  // About a frame at 60 Hz.
+  constexpr auto kFrame = std::chrono::milliseconds(16);
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->closed) return;
+  state_->status = text;
+  if (state_->statusOnItsWay) return;
+  if (std::chrono::steady_clock::now() - state_->statusSent < kFrame) {
+    state_->statusWaits = true;
+    return;
+  }
+  state_->SendStatus();
 }
 
 void RunBridge::StartTimers(int closeIntervalMs, int progressIntervalMs) {

@@ -82,13 +82,17 @@ TEST_P(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
     const std::string kept = backup ? tree.Read("local/config.pro.bak") : "";
     if (content == old) {
       EXPECT_EQ(time, "2025-05-05 05:05:05") << "trial " << trial;
-      if (backup) EXPECT_TRUE(kept == older || kept == old) << "trial " << trial << ": backup " << kept.size();
+      if (backup) {
+        EXPECT_TRUE(kept == older || kept == old) << "trial " << trial << ": backup " << kept.size();
+      }
       ++sawOld;
     } else {
       ASSERT_EQ(content.size(), big.size()) << "trial " << trial << ": a partial file";
       ASSERT_TRUE(content == big) << "trial " << trial << ": wrong bytes";
       EXPECT_EQ(time, "2026-12-01 10:00:00") << "trial " << trial;
-      if (backup) EXPECT_EQ(kept, old) << "trial " << trial << ": the backup is not the replaced version";
+      if (backup) {
+        EXPECT_EQ(kept, old) << "trial " << trial << ": the backup is not the replaced version";
+      }
       ++sawNew;
       std::filesystem::remove(testing::FsPath(tree.Path("local/config.pro")));
       tree.Write("local/config.pro", old, "2025-05-05 05:05:05");

@@ -52,6 +52,8 @@ class MemoryFileSystem : public FileSystem {
     kept_.clear();
     silentKept_.clear();
   }
+  // Whether files are kept open now.
+  bool KeepsFiles() const { return !kept_.empty() || !silentKept_.empty(); }
 
   // Paths behind a share that never answers: KeepOpen gives up on them, and
   // every call on them fails.
