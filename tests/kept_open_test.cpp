@@ -77,19 +77,17 @@ TEST_F(CopyTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
   tree.Write("local/same.pro", "neu\n", "2026-06-01 08:00:00");
   EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
-  tree.Write("server/config.pro", "NEU\n", "2026-06-01 09:00:00");  // Windows refuses while it is kept
-  const bool saved = tree.Read("server/config.pro") == "NEU\n";
+  // Windows refuses the bytes while the file is kept, not the new time.
+  tree.Write("server/config.pro", "NEU\n", "2026-06-01 09:00:00");
+  const std::string now = tree.Read("server/config.pro") + tree.WriteTime("server/config.pro");
   ASSERT_TRUE(fs->CopyFile(server, tree.Path("local/same.pro"), false, true));
   EXPECT_EQ(tree.Read("local/same.pro"), "neu\n");
   EXPECT_EQ(tree.WriteTime("local/same.pro"), "2026-06-01 08:00:00");
   EXPECT_FALSE(tree.Exists("local/same.pro.bak"));
   ASSERT_TRUE(fs->CopyFile(server, local, false, true));
+  // The version first read, or the file as it is now.
   const std::string copied = tree.Read("local/config.pro") + tree.WriteTime("local/config.pro");
-  if (saved) {
-    EXPECT_TRUE(copied == "neu\n2026-06-01 08:00:00" || copied == "NEU\n2026-06-01 09:00:00") << copied;
-  } else {
-    EXPECT_EQ(copied, "neu\n2026-06-01 08:00:00");
-  }
+  EXPECT_TRUE(copied == "neu\n2026-06-01 08:00:00" || copied == now) << copied;
   EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
   fs->CloseKept();
 }

@@ -72,7 +72,7 @@ TEST_F(MemoryRunTest, AStartGoesToEachServerFileOnceAndSeesOneVersionOfIt) {
 }
 
 // The housekeeping's question may wait for a long time; while the server's
-// files are open, Windows lets nobody save them on the server. They are
+// files are open, Windows lets nobody write into them on the server. They are
 // closed before it asks, and none is gone to again.
 TEST_F(MemoryRunTest, TheServerFilesAreClosedBeforeTheHousekeeping) {
   for (int i = 0; i < 101; ++i) memory.AddFile("/plot/p" + std::to_string(i) + ".plt", "p");

@@ -94,6 +94,9 @@ Code OpenSource(const std::string& path, File* file);
 // Opens an existing target to compare it, without following a link, never
 // waiting (should the path be a FIFO) and without keeping others out.
 Code OpenTarget(const std::string& path, File* file);
+// Whether a file opened with OpenSource keeps others from putting a new
+// file in its place (Windows): then it is held no longer than its reading.
+bool HoldingBlocksReplacement();
 // Whether the code says that the file is held by another program for now
 // (worth another try after a pause).
 bool IsBusy(Code code);

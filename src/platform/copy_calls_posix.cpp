@@ -135,6 +135,7 @@ Code OpenTarget(const std::string& path, File* file) {
   return 0;
 }
 
+bool HoldingBlocksReplacement() { return false; }
 bool IsBusy(Code) { return false; }
 bool IsNotFound(Code code) { return code == ENOENT; }
 Code AlreadyExists() { return EEXIST; }

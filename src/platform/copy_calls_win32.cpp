@@ -131,6 +131,7 @@ Code OpenTarget(const std::string& path, File* file) {
   return OpenForReading(path, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT, file);
 }
 
+bool HoldingBlocksReplacement() { return true; }
 bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 bool IsNotFound(Code code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 Code AlreadyExists() { return ERROR_FILE_EXISTS; }

@@ -99,13 +99,29 @@ namespace {
 
 // The looking thread. It answers first, then waits for what the run wants:
 // a run that finds the file in step never waits for the look after reading,
-// and the close overlaps the run's own work.
+// and the close overlaps the run's own work. Where holding the file keeps
+// an editor on the server from saving it, the look after reading follows
+// the reading at once, and the file is closed before the answer.
 void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std::string& path,
                  const std::string& unlessLike) {
   File file;
   Found found;
   LookAt(path, unlessLike, &file, &found);
   Waiting& waiting = *look->waiting;
+  if (HoldingBlocksReplacement()) {
+    Facts after;
+    if (found.read && (file.Look(&after) != 0 || Changed(found.facts, after))) {
+      found.read = false;  // copied from the path, as any copy
+      found.bytes.clear();
+    }
+    file.Close();
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    look->found = std::move(found);
+    look->answered = look->settled = look->heldStill = look->closed = true;
+    if (look->wanted == Wanted::kNothingYet) look->wanted = Wanted::kHeldStill;
+    waiting.changed.notify_all();
+    return;
+  }
   std::unique_lock<std::mutex> lock(waiting.mutex);
   look->found = std::move(found);
   look->answered = true;
