@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <memory>
 
 #include "floor_copy.h"
 
@@ -36,9 +36,9 @@ bool Place(const struct stat& opened, const std::string& target, Fill fill) {
 
 bool FloorCopyFromOpen(int in, const struct stat& opened, const std::string& target) {
   return Place(opened, target, [&](int out) {
-    std::vector<char> buffer(kChunk);
-    for (ssize_t got; (got = read(in, buffer.data(), kChunk)) != 0;) {
-      if (got < 0 || !WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return false;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    for (ssize_t got; (got = read(in, buffer.get(), kChunk)) != 0;) {
+      if (got < 0 || !WriteAll(out, buffer.get(), static_cast<std::size_t>(got))) return false;
     }
     struct stat after;
     return fstat(in, &after) == 0 && after.st_size == opened.st_size && after.st_mtim.tv_sec == opened.st_mtim.tv_sec &&

@@ -71,9 +71,8 @@ TEST_F(MemoryRunTest, AStartGoesToEachServerFileOnceAndSeesOneVersionOfIt) {
   EXPECT_EQ(memory.Content("/local/config.sup"), "sup neu");
 }
 
-// The housekeeping's question may wait for a long time; while the server's
-// files are open, Windows lets nobody write into them on the server. They are
-// closed before it asks, and none is gone to again.
+// The housekeeping's question may wait for a long time: the server's files
+// are let go before it asks, and none is gone to again.
 TEST_F(MemoryRunTest, TheServerFilesAreClosedBeforeTheHousekeeping) {
   for (int i = 0; i < 101; ++i) memory.AddFile("/plot/p" + std::to_string(i) + ".plt", "p");
   std::vector<bool> keptWhileListing;

@@ -23,14 +23,11 @@ struct Found {
 
 namespace {
 
-// What the run wants of a file that has answered: the look after reading
-// (before its bytes are written), or only that it is closed.
-enum class Wanted { kNothingYet, kHeldStill, kClose };
-
 // What all the looks of one KeepOpen share with the run.
 struct Waiting {
   std::mutex mutex;
   std::condition_variable changed;
+  std::size_t unanswered = 0;  // KeepOpen is woken only by the last answer
 
   // In short slices: a wake-up that the system's timed wait loses (seen
   // under Wine) costs a slice, not the whole patience.
@@ -83,66 +80,66 @@ Outcome Silent() { return Outcome::Failed("der Server hat nicht rechtzeitig gean
 
 }  // namespace
 
-// One kept file, shared by the run and its looking thread, which owns the
-// open file. Everything but `found` is guarded by the waiting's mutex.
+// One kept file, shared by the run and its looking thread, which opens and
+// closes the file. Everything but `found` is guarded by the waiting's mutex.
 struct KeepingFileSystem::Look {
   std::shared_ptr<Waiting> waiting;
   Found found;
   bool answered = false;
-  Wanted wanted = Wanted::kNothingYet;
-  bool settled = false;  // the look after reading is made, or not wanted
+  bool settled = false;  // the look after reading is made
   bool heldStill = false;
-  bool closed = false;
 };
 
 namespace {
 
-// The looking thread. It answers first, then waits for what the run wants:
-// a run that finds the file in step never waits for the look after reading,
-// and the close overlaps the run's own work. Where holding the file keeps
-// an editor on the server from saving it, the look after reading follows
-// the reading at once, and the file is closed before the answer.
+// The looking thread. It answers once it has read, and makes the look after
+// reading while the run goes on: a run that finds the file in step never
+// waits for it, and one that copies the bytes waits only for what is left
+// of it. Where holding the file keeps an editor on the server from saving
+// it, the look follows the reading before the answer, and the file is
+// closed first.
 void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std::string& path,
                  const std::string& unlessLike) {
   File file;
   Found found;
   LookAt(path, unlessLike, &file, &found);
   Waiting& waiting = *look->waiting;
-  if (HoldingBlocksReplacement()) {
+  const Facts opened = found.facts;
+  const bool read = found.read;
+  const auto lookAfterReading = [&] {
     Facts after;
-    if (found.read && (file.Look(&after) != 0 || Changed(found.facts, after))) {
-      found.read = false;  // copied from the path, as any copy
-      found.bytes.clear();
-    }
+    return file.Look(&after) == 0 && !Changed(opened, after);
+  };
+  if (HoldingBlocksReplacement()) {
+    const bool still = !read || lookAfterReading();
     file.Close();
-    std::lock_guard<std::mutex> lock(waiting.mutex);
-    look->found = std::move(found);
-    look->answered = look->settled = look->heldStill = look->closed = true;
-    if (look->wanted == Wanted::kNothingYet) look->wanted = Wanted::kHeldStill;
-    waiting.changed.notify_all();
+    bool last = false;
+    {
+      std::lock_guard<std::mutex> lock(waiting.mutex);
+      look->found = std::move(found);
+      look->answered = look->settled = true;
+      look->heldStill = still;
+      last = --waiting.unanswered == 0;
+    }
+    if (last) waiting.changed.notify_all();
     return;
   }
-  std::unique_lock<std::mutex> lock(waiting.mutex);
-  look->found = std::move(found);
-  look->answered = true;
-  waiting.changed.notify_all();
-  if (look->found.read) {
-    waiting.WaitFor(lock, std::chrono::steady_clock::time_point::max(),
-                    [&] { return look->wanted != Wanted::kNothingYet; });
-    if (look->wanted == Wanted::kHeldStill) {
-      lock.unlock();
-      Facts after;
-      const bool still = file.Look(&after) == 0 && !Changed(look->found.facts, after);
-      lock.lock();
-      look->heldStill = still;
-    }
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    look->found = std::move(found);
+    look->answered = true;
+    last = --waiting.unanswered == 0;
   }
-  look->settled = true;
-  waiting.changed.notify_all();
-  lock.unlock();
+  // Woken outside the lock: the waiter need not wait for it again.
+  if (last) waiting.changed.notify_all();
+  const bool still = !read || lookAfterReading();
   file.Close();
-  lock.lock();
-  look->closed = true;
+  {
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    look->heldStill = still;
+    look->settled = true;
+  }
   waiting.changed.notify_all();
 }
 
@@ -157,6 +154,7 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   CloseKept();
   patience_ = patience;
   auto waiting = std::make_shared<Waiting>();
+  waiting->unanswered = files.size();
   std::vector<std::shared_ptr<Look>> looks;
   for (const FileToKeep& file : files) {
     auto look = std::make_shared<Look>();
@@ -177,8 +175,7 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
     if (looks[i]->answered) {
       kept_[files[i].path] = looks[i];
     } else {
-      // What it finds later is not read; it closes once it answers.
-      looks[i]->wanted = Wanted::kClose;
+      // What it finds later is not read.
       kept_[files[i].path] = nullptr;
       silent.push_back(files[i].path);
     }
@@ -186,35 +183,18 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   return silent;
 }
 
-void KeepingFileSystem::CloseKept() {
-  std::vector<std::shared_ptr<Look>> closing;
-  for (auto& [path, look] : kept_) {
-    if (!look) continue;
-    std::lock_guard<std::mutex> lock(look->waiting->mutex);
-    if (look->wanted == Wanted::kNothingYet) look->wanted = Wanted::kClose;
-    look->waiting->changed.notify_all();
-    closing.push_back(look);
-  }
-  kept_.clear();
-  // Closed before the run goes on: another program may then replace or
-  // remove them. A share that does not answer the close is not waited for
-  // longer than for the first look.
-  const auto deadline = std::chrono::steady_clock::now() + patience_;
-  for (const auto& look : closing) {
-    std::unique_lock<std::mutex> lock(look->waiting->mutex);
-    look->waiting->WaitFor(lock, deadline, [&] { return look->closed; });
-  }
-}
+// The threads close their files themselves; what they still find is not read.
+void KeepingFileSystem::CloseKept() { kept_.clear(); }
 
 Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* still) {
   Waiting& waiting = *look->waiting;
   std::unique_lock<std::mutex> lock(waiting.mutex);
-  if (look->wanted == Wanted::kNothingYet) look->wanted = Wanted::kHeldStill;
-  waiting.changed.notify_all();
+  // On a share that stops answering, the run waits no longer than for the
+  // first look.
   if (!waiting.WaitFor(lock, std::chrono::steady_clock::now() + patience_, [&] { return look->settled; })) {
     return Silent();
   }
-  *still = look->wanted == Wanted::kHeldStill && look->heldStill;
+  *still = look->heldStill;
   return Outcome::Ok();
 }
 
@@ -266,16 +246,6 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
   Outcome copied = SafeCopyFromBytes(
       look.bytes, look.facts, target, failIfExists, keepBackup,
       [this, held](bool* still) { return HeldStill(held, still); }, &moved);
-  {
-    // Done with unless the look after reading is on its way: closed now, so
-    // that the close overlaps what the run does next. A later copy that
-    // wants that look takes the file from its path.
-    std::lock_guard<std::mutex> lock(held->waiting->mutex);
-    if (held->wanted == Wanted::kNothingYet) {
-      held->wanted = Wanted::kClose;
-      held->waiting->changed.notify_all();
-    }
-  }
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
   return moved ? next_.CopyFile(existing, target, failIfExists, keepBackup) : copied;

@@ -29,7 +29,7 @@ class KeepingFileSystem : public ForwardingFileSystem {
   // Waits at most `patience` for all of them; the threads of those that did
   // not answer in that time are left behind, owning all they use.
   std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override;
-  // Waits for the closes, no longer than `patience` of the KeepOpen.
+  // The answers end; the threads close their files by themselves.
   void CloseKept() override;
 
   // One kept file; shared with the thread that looks at it.
@@ -38,7 +38,7 @@ class KeepingFileSystem : public ForwardingFileSystem {
  private:
   // Null for a path that did not answer in time.
   const std::shared_ptr<Look>* Find(const std::string& path) const;
-  // The look after reading, asked for when the bytes read ahead are about
+  // The look after reading, waited for when the bytes read ahead are about
   // to be written.
   Outcome HeldStill(const std::shared_ptr<Look>& look, bool* still);
 

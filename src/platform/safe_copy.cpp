@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -206,16 +207,30 @@ Code ReadFully(Source& file, char* buffer, std::size_t size, std::size_t* got) {
   return 0;
 }
 
-// Whether `a` and `b` hold the same bytes, read from their starts.
-bool SameBytes(Source& a, File& target) {
+// A buffer for a file of `size` bytes: a chunk at most, one byte more than
+// the file where it is smaller (its end is then found in the same read),
+// and not cleared first: a start copies small files, and clearing a
+// megabyte for each would cost more than the copy.
+struct Buffer {
+  explicit Buffer(std::uint64_t size) : size(size < kChunk ? static_cast<std::size_t>(size) + 1 : kChunk) {}
+  std::size_t size;
+  std::unique_ptr<char[]> bytes{new char[size]};
+};
+
+// Whether `a` and `b`, both of `size` bytes, hold the same bytes, read from
+// their starts.
+bool SameBytes(Source& a, File& target, std::uint64_t size) {
   FileSource b(target);
   if (a.Rewind() != 0 || b.Rewind() != 0) return false;
-  std::vector<char> ours(kChunk), theirs(kChunk);
+  Buffer ours(size), theirs(size);
   for (;;) {
     std::size_t got = 0, have = 0;
-    if (ReadFully(a, ours.data(), kChunk, &got) != 0 || ReadFully(b, theirs.data(), kChunk, &have) != 0) return false;
-    if (got != have || std::memcmp(ours.data(), theirs.data(), got) != 0) return false;
-    if (got < kChunk) return true;
+    if (ReadFully(a, ours.bytes.get(), ours.size, &got) != 0 ||
+        ReadFully(b, theirs.bytes.get(), theirs.size, &have) != 0) {
+      return false;
+    }
+    if (got != have || std::memcmp(ours.bytes.get(), theirs.bytes.get(), got) != 0) return false;
+    if (got < ours.size) return true;
   }
 }
 
@@ -238,21 +253,22 @@ Judgement Judge(Source& reference, const Facts& source, const std::string& targe
     return judged;
   }
   judged.exists = true;
-  judged.sameBytes = judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing);
+  judged.sameBytes =
+      judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing, source.size);
   judged.inStep =
       judged.sameBytes && judged.facts.writeSeconds == source.writeSeconds && judged.facts.mode == source.mode;
   return judged;
 }
 
 // The bytes of `from` into `to`; `*copied` counts them.
-Outcome CopyContent(Source& from, File& to, std::uint64_t* copied) {
-  std::vector<char> buffer(kChunk);
+Outcome CopyContent(Source& from, File& to, std::uint64_t size, std::uint64_t* copied) {
+  Buffer buffer(size);
   *copied = 0;
   for (;;) {
     std::size_t got = 0;
-    if (Code code = from.Read(buffer.data(), kChunk, &got)) return SystemFailure(code).AtSource();
+    if (Code code = from.Read(buffer.bytes.get(), buffer.size, &got)) return SystemFailure(code).AtSource();
     if (got == 0) return Outcome::Ok();
-    if (Code code = to.Write(buffer.data(), got)) return SystemFailure(code);
+    if (Code code = to.Write(buffer.bytes.get(), got)) return SystemFailure(code);
     *copied += got;
   }
 }
@@ -281,8 +297,8 @@ Outcome KeepBackup(const std::string& target, const std::string& folder, const F
   File original;
   std::uint64_t copied = 0;
   FileSource originalBytes(original);
-  Outcome result =
-      (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code) : CopyContent(originalBytes, copy, &copied);
+  Outcome result = (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code)
+                                                               : CopyContent(originalBytes, copy, old.size, &copied);
   if (result && (code = copy.TakeStamp(old)) != 0) result = SystemFailure(code);
   if (result && (code = copy.Flush()) != 0) result = SystemFailure(code);
   if (result && (code = RenameOver(&copy, name, backup, true, true)) != 0) result = SystemFailure(code);
@@ -317,7 +333,7 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   }
   if (Code code = source.Rewind()) return SystemFailure(code).AtSource();
   std::uint64_t copied = 0;
-  if (Outcome result = CopyContent(source, temp.file(), &copied); !result) return result;
+  if (Outcome result = CopyContent(source, temp.file(), opened.size, &copied); !result) return result;
   // The look after reading: a save in place, a truncation, a rename.
   Facts after;
   if (Code code = source.Look(&after)) return SystemFailure(code).AtSource();

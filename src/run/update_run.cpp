@@ -158,9 +158,8 @@ RunStatus RunUpdate(const RunContext& context) {
   RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro, "config.pro wird aktualisiert...");
   RefreshPair(context, log, "config.pro (3d\\home):", settings.serverHome, settings.localHome,
               "config.pro(home) wird aktualisiert...");
-  // The server's files are closed before the housekeeping, whose questions
-  // may wait for a long time: while they are open, Windows lets nobody write
-  // into them on the server.
+  // Done with the server's files: the housekeeping, whose questions may wait
+  // for a long time, has nothing to do with them.
   serverFiles.Close();
 
   KeepWorkingDirectory(PlotDirectoryKind(context.fallbacks.plot), settings.plotDir, context, log);
