@@ -12,5 +12,7 @@
 // config.sup copied only when not in step; a pair's local file replaced when
 // the server's is newer, after its backup (a second name); each copy
 // crash-safe (temporary file, bytes, mode, time, flush, rename); the working
-// directories listed. Returns false when a call failed.
+// directories listed. The server files are closed after the decisions, by
+// the threads that opened them, while the caller goes on. Returns false
+// when a call failed.
 bool FloorUpdateRun(const std::string& ini);

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "floor_copy.h"
@@ -83,27 +86,29 @@ bool Backup(const std::string& to) {
   return rename(name.c_str(), (to + ".bak").c_str()) == 0;
 }
 
-// Once its bytes are known to be the file's, the server's file is closed:
-// the close overlaps the local work.
 bool Replace(ServerFile& from, const std::string& to) {
-  if (!from.HeldStill()) return false;
-  std::thread closing([&] { from.Close(); });
-  const bool placed = Backup(to) && FloorPlaceBytes(from.bytes, from.st, to);
-  closing.join();
-  return placed;
+  return from.HeldStill() && Backup(to) && FloorPlaceBytes(from.bytes, from.st, to);
 }
 
-bool KeepSup(const std::string& server, const std::string& local) {
-  ServerFile from(server);
+bool KeepSup(ServerFile& from, const std::string& local) {
   if (!from.Open() || !from.Read()) return false;
   return InStep(from, local) || Replace(from, local);
 }
 
-bool KeepPair(const std::string& server, const std::string& local) {
-  ServerFile from(server);
+bool KeepPair(ServerFile& from, const std::string& local) {
   if (!from.Open()) return false;
   return from.st.st_mtim.tv_sec <= Stamp(local) || (from.Read() && Replace(from, local));
 }
+
+// What the run waits for: the three decisions made and their copies in
+// place. The server files are closed afterwards, by the threads that
+// opened them, as the program closes them while it goes on.
+struct Decisions {
+  std::mutex mutex;
+  std::condition_variable made;
+  int left = 3;
+  bool done[3] = {};
+};
 
 bool ListPlain(const std::string& dir) {
   DIR* stream = opendir(dir.c_str());
@@ -131,12 +136,22 @@ bool FloorUpdateRun(const std::string& ini) {
     line[n].assign(at, static_cast<std::size_t>(stop - at - (stop > at && stop[-1] == '\r')));
     at = stop + 1;
   }
-  bool done[3] = {};
-  std::thread sup([&] { done[0] = KeepSup(line[1], line[4]); });
-  std::thread pro([&] { done[1] = KeepPair(line[2], line[5]); });
-  std::thread home([&] { done[2] = KeepPair(line[3], line[6]); });
-  sup.join();
-  pro.join();
-  home.join();
-  return done[0] && done[1] && done[2] && ListPlain(line[7]) && ListPlain(line[8]);
+  auto decisions = std::make_shared<Decisions>();
+  for (int n = 0; n < 3; ++n) {
+    std::thread([decisions, n, server = line[n + 1], local = line[n + 4]] {
+      ServerFile from(server);
+      const bool done = n == 0 ? KeepSup(from, local) : KeepPair(from, local);
+      {
+        std::lock_guard<std::mutex> lock(decisions->mutex);
+        decisions->done[n] = done;
+        --decisions->left;
+      }
+      decisions->made.notify_all();
+    }).detach();
+  }
+  std::unique_lock<std::mutex> lock(decisions->mutex);
+  decisions->made.wait(lock, [&] { return decisions->left == 0; });
+  const bool done = decisions->done[0] && decisions->done[1] && decisions->done[2];
+  lock.unlock();
+  return done && ListPlain(line[7]) && ListPlain(line[8]);
 }

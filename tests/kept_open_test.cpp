@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "filefacts/stamp.h"
+#include "platform/copy_calls.h"
 #include "support/copy_fixture.h"
 #include "support/run_fixture.h"
 
@@ -34,6 +35,23 @@ struct AfterOpening {
   const char* name;
   void (*change)(const testing::TempTree&);
 };
+
+// The look the open brought back is the file's own: were it another file's,
+// or of other fields, every look after reading would count as a change, and
+// no bytes read ahead would ever be used.
+TEST_F(CopyTest, LookAsOpenedAgreesWithTheLookAtTheOpenFile) {
+  copy_calls::File file;
+  ASSERT_EQ(copy_calls::OpenSource(tree.Path("server/config.pro"), &file), 0);
+  copy_calls::Facts opened, looked;
+  ASSERT_EQ(file.LookAsOpened(&opened), 0);
+  ASSERT_EQ(file.Look(&looked), 0);
+  EXPECT_FALSE(copy_calls::Changed(opened, looked));
+  EXPECT_TRUE(opened.plain);
+  EXPECT_EQ(opened.size, looked.size);
+  EXPECT_EQ(opened.writeSeconds, looked.writeSeconds);
+  EXPECT_EQ(opened.mode, looked.mode);
+  EXPECT_EQ(opened.links, looked.links);
+}
 
 // Whatever happens to the path once the file is kept open, the looks and the
 // copy see the file as it was opened; once it is closed, the path counts again.

@@ -134,13 +134,13 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
   // Woken outside the lock: the waiter need not wait for it again.
   if (last) waiting.changed.notify_all();
   const bool still = !read || lookAfterReading();
-  file.Close();
   {
     std::lock_guard<std::mutex> lock(waiting.mutex);
     look->heldStill = still;
     look->settled = true;
   }
   waiting.changed.notify_all();
+  file.Close();  // nobody waits for it
 }
 
 }  // namespace
