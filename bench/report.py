@@ -434,7 +434,7 @@ if wanted("run"):
     # emptied alternately: a step that grows faster than the count (listing,
     # log, status) shows here.
     figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
-    figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.05)
+    figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.02)
     times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
 if wanted("window"):
     m = medians("kavelin_window_bench")
