@@ -11,6 +11,12 @@ trap 'rm -rf "$work"' EXIT
 installed="$WINEPREFIX/drive_c/Program Files/Kavelin"
 
 fail() { echo "FAIL (msi): $*" >&2; exit 1; }
+
+# The file carries the version it installs, and the zip beside it the same.
+product_version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" {print $2}')
+[ "$product_version" = "$version" ] || fail "ProductVersion $product_version, not $version"
+[ "$(basename "$msi")" = "kavelin-$version-win64.msi" ] || fail "named $(basename "$msi")"
+[ -f "$(dirname "$msi")/kavelin-$version-win64.zip" ] || fail "no kavelin-$version-win64.zip beside it"
 winpath() { local path="Z:$1"; printf '%s' "${path//\//\\}"; }
 msiexec() { wine msiexec "$@" </dev/null >"$work/msiexec.txt" 2>&1; }
 # The installed-programs list: the DisplayVersion of every product named Kavelin.
