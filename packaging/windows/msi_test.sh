@@ -17,6 +17,10 @@ product_version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 =
 [ "$product_version" = "$version" ] || fail "ProductVersion $product_version, not $version"
 [ "$(basename "$msi")" = "kavelin-$version-win64.msi" ] || fail "named $(basename "$msi")"
 [ -f "$(dirname "$msi")/kavelin-$version-win64.zip" ] || fail "no kavelin-$version-win64.zip beside it"
+# German in the summary as in the product; kavelin.exe's version in the File table.
+msiinfo suminfo "$msi" | grep -qx 'Template: x64;1031' || fail "summary: $(msiinfo suminfo "$msi" | grep Template)"
+msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' '$1 == "kavelin.exe" {print $5 " " $6}' | grep -qx "$version.0 1031" ||
+  fail "File table: $(msiinfo export "$msi" File | grep kavelin.exe)"
 winpath() { local path="Z:$1"; printf '%s' "${path//\//\\}"; }
 msiexec() { wine msiexec "$@" </dev/null >"$work/msiexec.txt" 2>&1; }
 # The installed-programs list: the DisplayVersion of every product named Kavelin.
@@ -29,7 +33,7 @@ listed_versions() {
 # A newer version of the same package, as the next release would be.
 IFS=. read -r major minor patch <<<"$version"
 next_version=$major.$minor.$((patch + 1))
-"$source/packaging/windows/build-msi" "$stage" "$next_version" "$next"
+"$source/packaging/windows/build-msi" "$stage" "$next_version" "$next" "$version.0"
 
 # What an earlier, interrupted run may have left.
 msiexec /x "$(winpath "$msi")" /qn || true
@@ -41,6 +45,14 @@ for file in kavelin.exe kavelin.ini LIESMICH.txt; do
 done
 cmp -s "$stage/kavelin.ini" "$installed/kavelin.ini" || fail "the sample kavelin.ini is not the one installed"
 [ "$(listed_versions)" = "$version" ] || fail "installed programs list: '$(listed_versions)', not $version"
+# The entry says where the program is and where to read more.
+entry=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null | tr -d '\r' |
+  awk '/^HKEY/ {key=$0} /DisplayName.*Kavelin$/ {print key}')
+field() { wine reg query "$entry" /v "$1" </dev/null 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {$1=$2=""; sub(/^ +/, ""); print}'; }
+[ "$(field InstallLocation)" = 'C:\Program Files\Kavelin\' ] || fail "InstallLocation '$(field InstallLocation)'"
+for link in HelpLink URLInfoAbout; do
+  [ "$(field "$link")" = 'http://www.vexdal.example/' ] || fail "$link '$(field "$link")'"
+done
 
 # The site's own settings, and one start of the installed program.
 "$source/tools/make-demo" "$installed/kavelin.exe" "$work/demo"
