@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The MSI as an administrator uses it, under the Wine session's prefix
 # ($WINEPREFIX, $DISPLAY): install, start the installed program once with a
-# site's kavelin.ini, upgrade to a newer version, uninstall.
+# site's kavelin.ini, upgrade to a newer version with the Startup shortcut
+# (AUTOSTART=1 SETTINGS=...) and start it there, upgrade once more without
+# naming them (the shortcut stays), uninstall.
 #   msi_test.sh MSI STAGE_DIR SOURCE_DIR VERSION
 set -euo pipefail
 msi=$1 stage=$2 source=$3 version=$4
 work=$(mktemp -d)
 next=$work/kavelin-next.msi
+later=$work/kavelin-later.msi
+startup="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp/Kavelin.lnk"
 trap 'rm -rf "$work"' EXIT
 installed="$WINEPREFIX/drive_c/Program Files/Kavelin"
 
@@ -34,10 +38,12 @@ listed_versions() {
 IFS=. read -r major minor patch <<<"$version"
 next_version=$major.$minor.$((patch + 1))
 "$source/packaging/windows/build-msi" "$stage" "$next_version" "$next" "$version.0"
+later_version=$major.$minor.$((patch + 2))
+"$source/packaging/windows/build-msi" "$stage" "$later_version" "$later" "$version.0"
 
 # What an earlier, interrupted run may have left.
 msiexec /x "$(winpath "$msi")" /qn || true
-rm -rf "$installed"
+rm -rf "$installed" "$startup"
 
 msiexec /i "$(winpath "$msi")" /qn || fail "install failed: $(cat "$work/msiexec.txt")"
 for file in kavelin.exe kavelin.ini LIESMICH.txt; do
@@ -45,6 +51,7 @@ for file in kavelin.exe kavelin.ini LIESMICH.txt; do
 done
 cmp -s "$stage/kavelin.ini" "$installed/kavelin.ini" || fail "the sample kavelin.ini is not the one installed"
 [ "$(listed_versions)" = "$version" ] || fail "installed programs list: '$(listed_versions)', not $version"
+[ ! -e "$startup" ] || fail "a Startup shortcut without AUTOSTART=1"
 # The entry says where the program is and where to read more.
 entry=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null | tr -d '\r' |
   awk '/^HKEY/ {key=$0} /DisplayName.*Kavelin$/ {print key}')
@@ -63,16 +70,43 @@ timeout 60 wine "$installed/kavelin.exe" >"$work/out.txt" 2>&1 </dev/null || sta
 tr -d '\r' <"$work/out.txt" | grep -qx 'ok.' || fail "no ok. from the installed program"
 cmp -s "$work/demo/server/config.pro" "$work/demo/local/text/config.pro" || fail "config.pro not copied"
 
-# The newer version replaces the older one and leaves the site's settings.
-msiexec /i "$(winpath "$next")" /qn || fail "upgrade failed: $(cat "$work/msiexec.txt")"
+# The newer version replaces the older one and leaves the site's settings;
+# with AUTOSTART=1 SETTINGS=... it starts at every login with a central
+# kavelin.ini (here a second site's).
+"$source/tools/make-demo" "$installed/kavelin.exe" "$work/central"
+central_ini=$(winpath "$work/central/kavelin.ini")
+msiexec /i "$(winpath "$next")" /qn AUTOSTART=1 "SETTINGS=$central_ini" || fail "upgrade failed: $(cat "$work/msiexec.txt")"
 [ "$(listed_versions)" = "$next_version" ] || fail "after the upgrade the list shows '$(listed_versions)'"
 cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "the upgrade replaced the site's kavelin.ini"
 [ -f "$installed/kavelin.exe" ] || fail "no program after the upgrade"
+[ -f "$startup" ] || fail "no shortcut in the Startup folder of all users"
+shortcut_passes() { strings -el "$startup" | grep -qF -- "--ini=\"$central_ini\""; }
+shortcut_passes || fail "the shortcut does not pass --ini=$central_ini: $(strings -el "$startup" | tr '\n' ' ')"
+# As a login starts it: through the shell, which does not wait for a link's
+# program; the run is waited for here, and the program's end.
+wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\StartUp\Kavelin.lnk' </dev/null >/dev/null 2>&1 ||
+  fail "the Startup shortcut could not be started"
+for _ in $(seq 120); do
+  if cmp -s "$work/central/server/config.pro" "$work/central/local/text/config.pro" && ! pgrep -f 'Kavelin.kavelin\.exe' >/dev/null; then
+    break
+  fi
+  sleep 0.25
+done
+cmp -s "$work/central/server/config.pro" "$work/central/local/text/config.pro" ||
+  fail "started from the Startup folder, the program did not use $central_ini"
+! pgrep -f 'Kavelin.kavelin\.exe' >/dev/null || fail "the program started from the Startup folder did not end"
+
+# An upgrade that does not name them keeps the choice.
+msiexec /i "$(winpath "$later")" /qn || fail "second upgrade failed: $(cat "$work/msiexec.txt")"
+[ "$(listed_versions)" = "$later_version" ] || fail "after the second upgrade the list shows '$(listed_versions)'"
+{ [ -f "$startup" ] && shortcut_passes; } || fail "the second upgrade lost the Startup shortcut or its --ini="
+next=$later
 
 # Removal takes the program and leaves the site's settings.
 msiexec /x "$(winpath "$next")" /qn || fail "uninstall failed: $(cat "$work/msiexec.txt")"
 [ -z "$(listed_versions)" ] || fail "still listed after removal: $(listed_versions)"
 [ ! -e "$installed/kavelin.exe" ] || fail "kavelin.exe left after removal"
+[ ! -e "$startup" ] || fail "the Startup shortcut left after removal"
 cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "removal took the site's kavelin.ini"
 rm -rf "$installed"
 echo "ok (msi)"
