@@ -88,6 +88,7 @@ struct KeepingFileSystem::Look {
   bool answered = false;
   bool settled = false;  // the look after reading is made
   bool heldStill = false;
+  bool finished = false;  // the thread is at its end
 };
 
 namespace {
@@ -117,7 +118,7 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
     {
       std::lock_guard<std::mutex> lock(waiting.mutex);
       look->found = std::move(found);
-      look->answered = look->settled = true;
+      look->answered = look->settled = look->finished = true;
       look->heldStill = still;
       last = --waiting.unanswered == 0;
     }
@@ -141,30 +142,58 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
   }
   waiting.changed.notify_all();
   file.Close();  // nobody waits for it
+  {
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    look->finished = true;
+  }
+  waiting.changed.notify_all();
 }
 
 }  // namespace
 
 std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<KeepingFileSystem>(MakeSystemFileSystem()); }
 
-KeepingFileSystem::~KeepingFileSystem() { CloseKept(); }
+// The threads that are at their end are joined: a program should not end
+// while one of them is still on its way out (Wine's end of a process then
+// may wait for ever). One that does not come to its end in time (a share
+// that stopped answering) is left behind; it owns all it uses.
+void KeepingFileSystem::JoinFinished(std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (auto& [thread, look] : running_) {
+    std::unique_lock<std::mutex> lock(look->waiting->mutex);
+    const bool finished = look->waiting->WaitFor(lock, deadline, [&] { return look->finished; });
+    lock.unlock();
+    if (finished) {
+      thread.join();
+    } else {
+      thread.detach();
+    }
+  }
+  running_.clear();
+}
+
+KeepingFileSystem::~KeepingFileSystem() {
+  CloseKept();
+  JoinFinished(patience_);
+}
 
 std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files,
                                                      std::chrono::milliseconds patience) {
   CloseKept();
+  JoinFinished(std::chrono::milliseconds(0));
   patience_ = patience;
   auto waiting = std::make_shared<Waiting>();
   waiting->unanswered = files.size();
   std::vector<std::shared_ptr<Look>> looks;
+  std::vector<std::thread> threads;
   for (const FileToKeep& file : files) {
     auto look = std::make_shared<Look>();
     look->waiting = waiting;
     looks.push_back(look);
     // Each thread owns what it uses: one of a share that never answers is
     // left behind, not waited for, and the program can end regardless.
-    std::thread([look, path = file.path, unlessLike = file.unlessLike] {
-      KeepLooking(look, path, unlessLike);
-    }).detach();
+    threads.emplace_back(
+        [look, path = file.path, unlessLike = file.unlessLike] { KeepLooking(look, path, unlessLike); });
   }
   std::unique_lock<std::mutex> lock(waiting->mutex);
   waiting->WaitFor(lock, std::chrono::steady_clock::now() + patience, [&] {
@@ -174,7 +203,9 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (looks[i]->answered) {
       kept_[files[i].path] = looks[i];
+      running_.emplace_back(std::move(threads[i]), looks[i]);
     } else {
+      threads[i].detach();
       // What it finds later is not read.
       kept_[files[i].path] = nullptr;
       silent.push_back(files[i].path);

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/copy_calls.h"
@@ -43,7 +45,12 @@ class KeepingFileSystem : public ForwardingFileSystem {
   Outcome HeldStill(const std::shared_ptr<Look>& look, bool* still);
 
   std::unique_ptr<FileSystem> system_;
+  // Joins the threads that come to their end within `patience`.
+  void JoinFinished(std::chrono::milliseconds patience);
+
   std::map<std::string, std::shared_ptr<Look>> kept_;
+  // The threads of the files that answered, until they are joined.
+  std::vector<std::pair<std::thread, std::shared_ptr<Look>>> running_;
   std::chrono::milliseconds patience_{0};
 };
 
