@@ -159,7 +159,9 @@ std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<Keepi
 // that stopped answering) is left behind; it owns all it uses.
 void KeepingFileSystem::JoinFinished(std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (auto& [thread, look] : running_) {
+  for (auto& running : running_) {
+    std::thread& thread = running.first;
+    const std::shared_ptr<Look>& look = running.second;
     std::unique_lock<std::mutex> lock(look->waiting->mutex);
     const bool finished = look->waiting->WaitFor(lock, deadline, [&] { return look->finished; });
     lock.unlock();
