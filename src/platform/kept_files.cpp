@@ -154,16 +154,15 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
 std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<KeepingFileSystem>(MakeSystemFileSystem()); }
 
 // The threads that are at their end are joined: a program should not end
-// while one of them is still on its way out (Wine's end of a process then
-// may wait for ever). One that does not come to its end in time (a share
-// that stopped answering) is left behind; it owns all it uses.
-void KeepingFileSystem::JoinFinished(std::chrono::milliseconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+// while one of them is on its way out (Wine's end of a process then may
+// wait for ever). One still at work on a share is not waited for: it is
+// left behind and owns all it uses.
+void KeepingFileSystem::JoinFinished() {
   for (auto& running : running_) {
     std::thread& thread = running.first;
     const std::shared_ptr<Look>& look = running.second;
     std::unique_lock<std::mutex> lock(look->waiting->mutex);
-    const bool finished = look->waiting->WaitFor(lock, deadline, [&] { return look->finished; });
+    const bool finished = look->finished;
     lock.unlock();
     if (finished) {
       thread.join();
@@ -176,13 +175,13 @@ void KeepingFileSystem::JoinFinished(std::chrono::milliseconds patience) {
 
 KeepingFileSystem::~KeepingFileSystem() {
   CloseKept();
-  JoinFinished(patience_);
+  JoinFinished();
 }
 
 std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files,
                                                      std::chrono::milliseconds patience) {
   CloseKept();
-  JoinFinished(std::chrono::milliseconds(0));
+  JoinFinished();
   patience_ = patience;
   auto waiting = std::make_shared<Waiting>();
   waiting->unanswered = files.size();

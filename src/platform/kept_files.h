@@ -45,8 +45,8 @@ class KeepingFileSystem : public ForwardingFileSystem {
   Outcome HeldStill(const std::shared_ptr<Look>& look, bool* still);
 
   std::unique_ptr<FileSystem> system_;
-  // Joins the threads that come to their end within `patience`.
-  void JoinFinished(std::chrono::milliseconds patience);
+  // Joins the threads that are at their end; leaves the others behind.
+  void JoinFinished();
 
   std::map<std::string, std::shared_ptr<Look>> kept_;
   // The threads of the files that answered, until they are joined.
