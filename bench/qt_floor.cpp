@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
   });
   QApplication app(argc, argv);
   OkWindow window;
-  if (!finished) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!finished) {
+    window.Show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
   run.join();
   if (!done) {
     std::cerr << "qt_floor: a call of the update run failed\n";

@@ -110,23 +110,37 @@ TEST_F(CopyTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
   fs->CloseKept();
 }
 
-// What cannot be opened is kept as that answer: a missing file stays missing
-// for the run, and no copy goes to the path for it; afterwards the path
+// What is kept but is no file to copy (missing, a folder) answers as it was
+// kept, whatever becomes of the path: its kind, no stamp, and a copy from it
+// fails at the source and leaves the target alone; once let go, the path
 // counts again.
-TEST_F(CopyTest, WhatCannotBeOpenedIsKeptAsThatAnswer) {
-  const std::string missing = tree.Path("server/later.pro");
-  EXPECT_TRUE(fs->KeepOpen(Keep(missing), kPatience).empty());
-  tree.Write("server/later.pro", "da\n", "2026-06-02 08:00:00");
-  PathFacts facts;
-  ASSERT_TRUE(fs->Inspect(missing, &facts));
-  EXPECT_EQ(facts.kind, PathKind::kMissing);
-  EXPECT_FALSE(StampedWriteTime(*fs, missing));
-  Outcome copied = fs->CopyFile(missing, tree.Path("local/later.pro"), true, false);
-  EXPECT_FALSE(copied);
-  EXPECT_TRUE(copied.atSource);
-  EXPECT_FALSE(tree.Exists("local/later.pro"));
-  fs->CloseKept();
-  EXPECT_EQ(StampText(StampedWriteTime(*fs, missing)), "20260602080000");
+TEST_F(CopyTest, KeptPathThatIsNoFileStaysSoForTheRun) {
+  const struct {
+    const char* name;
+    const char* relative;
+    PathKind kind;
+  } cases[] = {{"missing", "server/later.pro", PathKind::kMissing},
+               {"folder", "server/folder.pro", PathKind::kDirectory}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.kind == PathKind::kDirectory) tree.MakeDir(c.relative);
+    const std::string path = tree.Path(c.relative);
+    EXPECT_TRUE(fs->KeepOpen(Keep(path), kPatience).empty());
+    std::filesystem::remove(testing::FsPath(path));
+    tree.Write(c.relative, "da\n", "2026-06-02 08:00:00");
+    PathFacts facts;
+    ASSERT_TRUE(fs->Inspect(path, &facts));
+    EXPECT_EQ(facts.kind, c.kind);
+    EXPECT_FALSE(StampedWriteTime(*fs, path));
+    Outcome copied = fs->CopyFile(path, tree.Path("local/config.pro"), false, true);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(copied.atSource);
+    EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+    fs->CloseKept();
+    EXPECT_EQ(StampText(StampedWriteTime(*fs, path)), "20260602080000");
+    Remove(tree, c.relative);
+  }
 }
 
 // A copy onto a file that looks like the kept one (same size and second) is
@@ -139,22 +153,6 @@ TEST_F(CopyTest, BytesNotReadAheadAreCopiedFromThePath) {
   ASSERT_TRUE(fs->CopyFile(server, local, false, true));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.Read("local/config.pro.bak"), "ALT\n");
-  fs->CloseKept();
-}
-
-// A folder kept open is a folder: no stamp, and no copy from it.
-TEST_F(CopyTest, KeptFolderIsNoFileToCopy) {
-  tree.MakeDir("server/folder.pro");
-  const std::string folder = tree.Path("server/folder.pro");
-  EXPECT_TRUE(fs->KeepOpen(Keep(folder), kPatience).empty());
-  PathFacts facts;
-  ASSERT_TRUE(fs->Inspect(folder, &facts));
-  EXPECT_EQ(facts.kind, PathKind::kDirectory);
-  EXPECT_FALSE(StampedWriteTime(*fs, folder));
-  Outcome copied = fs->CopyFile(folder, tree.Path("local/config.pro"), false, true);
-  EXPECT_FALSE(copied);
-  EXPECT_TRUE(copied.atSource);
-  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   fs->CloseKept();
 }
 

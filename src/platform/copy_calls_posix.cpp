@@ -60,20 +60,30 @@ Code File::Write(const char* buffer, std::size_t size) {
   return 0;
 }
 
+namespace {
+
+// What a look at a file shows, from the system's answer.
+Facts FactsOf(const struct stat& st) {
+  Facts facts;
+  facts.plain = S_ISREG(st.st_mode);
+  facts.directory = S_ISDIR(st.st_mode);
+  facts.size = static_cast<std::uint64_t>(st.st_size);
+  facts.writeSeconds = st.st_mtim.tv_sec;  // tv_nsec is never negative: the fraction is dropped
+  facts.writeTicks = Ticks(st.st_mtim);
+  facts.changeTicks = Ticks(st.st_ctim);
+  facts.mode = st.st_mode & kCopiedMode;
+  facts.volume = st.st_dev;
+  facts.index = st.st_ino;
+  facts.links = static_cast<std::uint32_t>(st.st_nlink);
+  return facts;
+}
+
+}  // namespace
+
 Code File::Look(Facts* facts) {
   struct stat st;
   if (fstat(Fd(native_), &st) != 0) return LastError();
-  *facts = Facts{};
-  facts->plain = S_ISREG(st.st_mode);
-  facts->directory = S_ISDIR(st.st_mode);
-  facts->size = static_cast<std::uint64_t>(st.st_size);
-  facts->writeSeconds = st.st_mtim.tv_sec;  // tv_nsec is never negative: the fraction is dropped
-  facts->writeTicks = Ticks(st.st_mtim);
-  facts->changeTicks = Ticks(st.st_ctim);
-  facts->mode = st.st_mode & kCopiedMode;
-  facts->volume = st.st_dev;
-  facts->index = st.st_ino;
-  facts->links = static_cast<std::uint32_t>(st.st_nlink);
+  *facts = FactsOf(st);
   return 0;
 }
 
@@ -84,20 +94,15 @@ Code File::LookAsOpened(Facts* facts) {
   if (statx(Fd(native_), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0) {
     return errno == ENOSYS ? Look(facts) : LastError();
   }
-  const auto ticks = [](const statx_timestamp& t) {
-    return static_cast<std::int64_t>(t.tv_sec) * kNanoseconds + t.tv_nsec;
-  };
-  *facts = Facts{};
-  facts->plain = S_ISREG(sx.stx_mode);
-  facts->directory = S_ISDIR(sx.stx_mode);
-  facts->size = sx.stx_size;
-  facts->writeSeconds = sx.stx_mtime.tv_sec;
-  facts->writeTicks = ticks(sx.stx_mtime);
-  facts->changeTicks = ticks(sx.stx_ctime);
-  facts->mode = sx.stx_mode & kCopiedMode;
-  facts->volume = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  facts->index = sx.stx_ino;
-  facts->links = sx.stx_nlink;
+  struct stat st {};
+  st.st_mode = sx.stx_mode;
+  st.st_size = static_cast<off_t>(sx.stx_size);
+  st.st_mtim = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
+  st.st_ctim = {static_cast<time_t>(sx.stx_ctime.tv_sec), static_cast<long>(sx.stx_ctime.tv_nsec)};
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = sx.stx_ino;
+  st.st_nlink = sx.stx_nlink;
+  *facts = FactsOf(st);
   return 0;
 }
 

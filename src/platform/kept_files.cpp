@@ -109,32 +109,27 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
   const bool read = found.read;
   const auto lookAfterReading = [&] {
     Facts after;
-    return file.Look(&after) == 0 && !Changed(opened, after);
+    return !read || (file.Look(&after) == 0 && !Changed(opened, after));
   };
-  if (HoldingBlocksReplacement()) {
-    const bool still = !read || lookAfterReading();
+  const bool closeFirst = HoldingBlocksReplacement();
+  bool still = false;
+  if (closeFirst) {
+    still = lookAfterReading();
     file.Close();
-    bool last = false;
-    {
-      std::lock_guard<std::mutex> lock(waiting.mutex);
-      look->found = std::move(found);
-      look->answered = look->settled = look->finished = true;
-      look->heldStill = still;
-      last = --waiting.unanswered == 0;
-    }
-    if (last) waiting.changed.notify_all();
-    return;
   }
   bool last = false;
   {
     std::lock_guard<std::mutex> lock(waiting.mutex);
     look->found = std::move(found);
     look->answered = true;
+    look->settled = look->finished = closeFirst;  // where it closed first, all is done
+    look->heldStill = still;
     last = --waiting.unanswered == 0;
   }
   // Woken outside the lock: the waiter need not wait for it again.
   if (last) waiting.changed.notify_all();
-  const bool still = !read || lookAfterReading();
+  if (closeFirst) return;
+  still = lookAfterReading();
   {
     std::lock_guard<std::mutex> lock(waiting.mutex);
     look->heldStill = still;
@@ -265,14 +260,15 @@ Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* 
 Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
                                     bool keepBackup) {
   const std::shared_ptr<Look>* kept = Find(existing);
-  // Not kept, or not read ahead (too large, not held still, or thought not
-  // wanted): from the path, as any copy.
-  if (!kept || (*kept && (*kept)->found.code == 0 && !(*kept)->found.read)) {
-    return next_.CopyFile(existing, target, failIfExists, keepBackup);
-  }
+  if (!kept) return next_.CopyFile(existing, target, failIfExists, keepBackup);
   if (!*kept) return Silent().AtSource();
   const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code).AtSource();
+  // Kept as no file: it stays so for the run, whatever the path holds now.
+  if (!look.facts.plain) return NotAFile(look.facts).AtSource();
+  // Not read ahead (too large, or thought not wanted): from the path, as any
+  // copy.
+  if (!look.read) return next_.CopyFile(existing, target, failIfExists, keepBackup);
   const std::shared_ptr<Look> held = *kept;
   bool moved = false;
   Outcome copied = SafeCopyFromBytes(

@@ -30,10 +30,6 @@ constexpr std::size_t kHexDigits = 16;
 
 Outcome SystemFailure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
 
-Outcome NotAFile(const Facts& facts) {
-  return Outcome::Failed(facts.directory ? "ist keine Datei, sondern ein Verzeichnis" : "ist keine Datei");
-}
-
 Outcome LockFailure(const std::string& folder, Code code) {
   if (code == TimedOut()) {
     return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(kFolderPatience.count()) +
@@ -414,6 +410,10 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
 }
 
 }  // namespace
+
+Outcome NotAFile(const Facts& facts) {
+  return Outcome::Failed(facts.directory ? "ist keine Datei, sondern ein Verzeichnis" : "ist keine Datei");
+}
 
 Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup) {
   FileSource bytes(source);

@@ -32,6 +32,9 @@ inline constexpr char kBackupSuffix[] = ".bak";
 
 bool IsTemporaryName(const std::string& name);
 
+// Why a folder, FIFO or device is no source of a copy.
+Outcome NotAFile(const copy_calls::Facts& facts);
+
 Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup);
 
 // The same copy from a source that is open already; `opened` is what it
