@@ -60,7 +60,18 @@ log_has() { tr -d '\r' <"$work/out.txt" | grep -qx "$1"; }
 
 # Waits until a visible window with this title is there; prints its id.
 window_of() {
-  timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+  local deadline=$((SECONDS + 15)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    # A window that goes while xdotool looks through the tree ends its search
+    # with an X error (BadWindow): it looks again.
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || found=
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 # Waits until the program has ended by itself; its exit code is $status.
