@@ -2,7 +2,11 @@
 """Draws the program's pictures: window icon, main-window picture, info logo,
 the close icon of the info window, and the program's icon for Windows
 (kavelin.ico). Run it to make them anew; the files are
-committed so the build needs nothing but Qt. Each picture is written twice:
+committed so the build needs nothing but Qt. The pictures are drawn in
+continuous coordinates of their 1x size, a pixel's centre at whole numbers,
+and sampled once a pixel at 1x and 4 x 4 times a pixel at 2x ("@2x" files,
+for screens at 150 % and more), so that edges stay sharp at every size and
+curves are smooth where there are pixels enough. Each picture is written twice:
 as PNG, to look at, and as raw pixels (.rgba), which the program reads: an
 8-byte mark "KAVPIC2\\0", then width, height and flags as 32-bit
 little-endian numbers (flag 1: every pixel opaque), then the rows, top row
@@ -17,7 +21,35 @@ import zlib
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "windows", "pictures")
 
 
-def write_png(name, width, height, pixel, grey=False):
+def between(v, first, last):
+    """Whether v lies in the pixels first to last, as whole pixels: each pixel
+    reaches half a pixel either side of its centre."""
+    return first - 0.5 <= v < last + 0.5
+
+
+def sampled(pixel, scale, grey=False):
+    """The picture at a scale: the pixel function itself at 1x, the mean of
+    4 x 4 samples (weighted by their alpha) at any other scale."""
+    if scale == 1:
+        return pixel
+
+    def at(x, y):
+        total = [0.0, 0.0, 0.0, 0.0]
+        for sy in range(4):
+            for sx in range(4):
+                value = pixel((x + (sx + 0.5) / 4) / scale - 0.5, (y + (sy + 0.5) / 4) / scale - 0.5)
+                r, g, b, a = (value, value, value, 255) if grey else value
+                total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
+        alpha = total[3]
+        if grey:
+            return clamp(total[0] / alpha)
+        colour = [clamp(c / alpha) if alpha else 0 for c in total[:3]]
+        return (colour[0], colour[1], colour[2], clamp(alpha / 16))
+
+    return at
+
+
+def png_bytes(width, height, pixel, grey=False):
     rows = []
     for y in range(height):
         row = bytearray([0])
@@ -31,13 +63,24 @@ def write_png(name, width, height, pixel, grey=False):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+
+
+def write_picture(name, width, height, design, grey=False):
+    """name.png and name.rgba at 1x, name@2x.png and name@2x.rgba at 2x."""
+    write_png(name + ".png", width, height, design, grey)
+    write_png(name + "@2x.png", width * 2, height * 2, sampled(design, 2, grey), grey)
+
+
+def write_png(name, width, height, pixel, grey=False):
+    values = [[pixel(x, y) for x in range(width)] for y in range(height)]
+    at = lambda x, y: values[y][x]
     with open(os.path.join(OUT, name), "wb") as f:
-        f.write(data)
+        f.write(png_bytes(width, height, at, grey))
     pixels = []
     for y in range(height):
         for x in range(width):
-            value = pixel(x, y)
+            value = at(x, y)
             r, g, b, a = (value, value, value, 255) if grey else value
             # Rounded as Qt premultiplies.
             pixels.append((a << 24) | (premultiply(r, a) << 16) | (premultiply(g, a) << 8) | premultiply(b, a))
@@ -50,25 +93,16 @@ def write_png(name, width, height, pixel, grey=False):
 
 def write_ico(name, sizes, pixel, design=32):
     """A Windows icon file with the picture at each size, drawn from its
-    design size with 4 x 4 samples a pixel; uncompressed 32-bit images, which
-    every resource compiler and Windows version take."""
+    design size with 4 x 4 samples a pixel. The sizes up to 48 are
+    uncompressed 32-bit images, which every resource compiler and Windows
+    version take; 256 is a PNG, as Windows keeps its large icons."""
     images = []
     for size in sizes:
-        rows = []
-        for y in range(size):
-            row = []
-            for x in range(size):
-                total = [0, 0, 0, 0]
-                for sy in range(4):
-                    for sx in range(4):
-                        px = int((x + (sx + 0.5) / 4) * design / size)
-                        py = int((y + (sy + 0.5) / 4) * design / size)
-                        r, g, b, a = pixel(px, py)
-                        total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
-                alpha = total[3]
-                colour = [clamp(c / alpha) if alpha else 0 for c in total[:3]]
-                row.append((colour[0], colour[1], colour[2], clamp(alpha / 16)))
-            rows.append(row)
+        at = sampled(pixel, size / design)
+        if size >= 256:
+            images.append((size, png_bytes(size, size, at)))
+            continue
+        rows = [[at(x, y) for x in range(size)] for y in range(size)]
         header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
         data = bytearray(header)
         for row in reversed(rows):  # bottom row first
@@ -118,7 +152,7 @@ def main_picture(x, y):
     if inside > -1.5 and d > 10:
         return clamp(back * 0.4)
     # A shaft below the gear.
-    if 48 <= x <= 60 and 98 <= y <= 140:
+    if between(x, 48, 60) and between(y, 98, 140):
         return clamp(120 + 80 * math.cos((x - 54) / 7.0))
     if d <= 11 and d >= 8:
         return 30
@@ -130,12 +164,14 @@ def main_picture(x, y):
 
 def window_icon(x, y):
     # Two sheets, the server's behind the local one, and a green arrow between.
-    if 15 <= y <= 17 and 14 <= x <= 22 or (abs(y - 16) <= 26 - x and 21 <= x <= 26):
+    if between(y, 15, 17) and between(x, 14, 22) or (abs(y - 16) <= 26.5 - x and between(x, 21, 26)):
         return (0, 200, 0, 255)
-    if 12 <= x <= 27 and 9 <= y <= 28:
-        return (255, 255, 255, 255) if not (x in (12, 27) or y in (9, 28)) else (0, 0, 192, 255)
-    if 4 <= x <= 19 and 3 <= y <= 22:
-        return (200, 200, 210, 255) if not (x in (4, 19) or y in (3, 22)) else (60, 60, 70, 255)
+    if between(x, 12, 27) and between(y, 9, 28):
+        edge = between(x, 12, 12) or between(x, 27, 27) or between(y, 9, 9) or between(y, 28, 28)
+        return (0, 0, 192, 255) if edge else (255, 255, 255, 255)
+    if between(x, 4, 19) and between(y, 3, 22):
+        edge = between(x, 4, 4) or between(x, 19, 19) or between(y, 3, 3) or between(y, 22, 22)
+        return (60, 60, 70, 255) if edge else (200, 200, 210, 255)
     return (0, 0, 0, 0)
 
 
@@ -146,28 +182,28 @@ def logo(x, y):
         shade = 0.7 + 0.3 * (1 - (y - 16) / 48)
         return (clamp(40 * shade), clamp(60 * shade), clamp(220 * shade), 255)
     for line, length in ((24, 30), (36, 22), (48, 27)):
-        if line <= y <= line + 3 and 66 <= x <= 66 + length:
+        if between(y, line, line + 3) and between(x, 66, 66 + length):
             return (0, 255, 0, 255)
-    if 4 <= y <= 75 and 60 <= x <= 98:
+    if between(y, 4, 75) and between(x, 60, 98):
         return (0, 0, 0, 255)
     return (0, 0, 0, 0)
 
 
 def close_icon(x, y):
     # A door with an arrow leaving through it.
-    if 6 <= x <= 20 and 3 <= y <= 28:
-        if x in (6, 20) or y in (3, 28):
+    if between(x, 6, 20) and between(y, 3, 28):
+        if between(x, 6, 6) or between(x, 20, 20) or between(y, 3, 3) or between(y, 28, 28):
             return (80, 50, 20, 255)
-        return (190, 140, 80, 255) if not (x == 17 and 15 <= y <= 16) else (40, 40, 40, 255)
-    if 14 <= y <= 17 and 12 <= x <= 26 or (abs(y - 15.5) <= 29.5 - x and 24 <= x <= 29):
+        return (40, 40, 40, 255) if between(x, 17, 17) and between(y, 15, 16) else (190, 140, 80, 255)
+    if between(y, 14, 17) and between(x, 12, 26) or (abs(y - 15.5) <= 30 - x and between(x, 24, 29)):
         return (200, 0, 0, 255)
     return (0, 0, 0, 0)
 
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    write_png("main.png", 109, 151, main_picture, grey=True)
-    write_png("icon.png", 32, 32, window_icon)
-    write_ico("kavelin.ico", (16, 32, 48), window_icon)
-    write_png("logo.png", 100, 79, logo)
-    write_png("close.png", 32, 32, close_icon)
+    write_picture("main", 109, 151, main_picture, grey=True)
+    write_picture("icon", 32, 32, window_icon)
+    write_ico("kavelin.ico", (16, 24, 32, 48, 256), window_icon)
+    write_picture("logo", 100, 79, logo)
+    write_picture("close", 32, 32, close_icon)

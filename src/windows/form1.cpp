@@ -30,7 +30,7 @@ Form1::Form1(StartedRun& run, kavelin::MessageBoxes* boxes, QWidget* parent)
   timer2_->setObjectName(QStringLiteral("Timer2"));
   file1_->setObjectName(QStringLiteral("File1"));
   setWindowIcon(ProgramIcon());
-  ui_->Image1->setPixmap(Picture("main"));
+  ShowPicture(*ui_->Image1, "main");
   label5Width_ = static_cast<float>(ui_->Label5->width() * kTwipsPerPixel);
   connect(ui_->Label8, &ClickLabel::clicked, this, &Form1::Label8_Click);
   connect(ui_->Label7, &ClickLabel::clicked, this, &Form1::Label7_Click);

@@ -35,8 +35,8 @@ frmAbout::frmAbout(QWidget* parent)
       ui_(std::make_unique<Ui::frmAbout>()) {
   ui_->setupUi(this);
   setWindowIcon(ProgramIcon());
-  ui_->picIcon->setPixmap(Picture("logo"));
-  ui_->Image3->setPixmap(Picture("close"));
+  ShowPicture(*ui_->picIcon, "logo");
+  ShowPicture(*ui_->Image3, "close");
   setAttribute(Qt::WA_DeleteOnClose);
   // A tool window stays out of the taskbar; it still keeps the program alive.
   setAttribute(Qt::WA_QuitOnClose, true);

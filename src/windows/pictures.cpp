@@ -1,8 +1,10 @@
 #include "windows/pictures.h"
 
+#include <QEvent>
 #include <QResource>
 #include <QSysInfo>
 #include <QtEndian>
+#include <algorithm>
 
 void LoadPictures() { Q_INIT_RESOURCE(pictures); }
 
@@ -35,4 +37,55 @@ QImage PictureImage(const char* name) {
     }
   }
   return image;
+}
+
+QPixmap PictureFor(const char* name, qreal devicePixelRatio) {
+  const QImage single = PictureImage(name);
+  if (devicePixelRatio <= 1 || single.isNull()) return QPixmap::fromImage(single);
+  QImage twice = PictureImage((QByteArray(name) + "@2x").constData());
+  if (twice.isNull()) twice = single;
+  const QSize wanted(qRound(single.width() * devicePixelRatio), qRound(single.height() * devicePixelRatio));
+  QPixmap pixmap = QPixmap::fromImage(
+      twice.size() == wanted ? twice : twice.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  return pixmap;
+}
+
+namespace {
+
+// Gives its label the picture for the scale of the screen the label is on.
+class SharpPicture : public QObject {
+ public:
+  SharpPicture(QLabel& label, const char* name) : QObject(&label), label_(label), name_(name) {
+    label.installEventFilter(this);
+    Show();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &label_ && (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) &&
+        label_.pixmap().devicePixelRatio() != PictureRatio()) {
+      Show();
+    }
+    return false;
+  }
+
+ private:
+  // The 1x pixels serve every screen up to 100 %.
+  qreal PictureRatio() const { return std::max<qreal>(1, label_.devicePixelRatioF()); }
+  void Show() { label_.setPixmap(PictureFor(name_.constData(), label_.devicePixelRatioF())); }
+
+  QLabel& label_;
+  const QByteArray name_;
+};
+
+}  // namespace
+
+void ShowPicture(QLabel& label, const char* name) { new SharpPicture(label, name); }
+
+QIcon ProgramIcon() {
+  QIcon icon(Picture("icon"));
+  QPixmap twice = Picture("icon@2x");
+  twice.setDevicePixelRatio(2);
+  icon.addPixmap(twice);
+  return icon;
 }
