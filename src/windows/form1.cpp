@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include "ui_form1.h"
+#include "windows/fitted_captions.h"
 #include "windows/pictures.h"
 #include "windows/qt_message_boxes.h"
 #include "windows/twips.h"
@@ -31,6 +32,7 @@ Form1::Form1(StartedRun& run, kavelin::MessageBoxes* boxes, QWidget* parent)
   file1_->setObjectName(QStringLiteral("File1"));
   setWindowIcon(ProgramIcon());
   ShowPicture(*ui_->Image1, "main");
+  FitCaptions(*this);
   label5Width_ = static_cast<float>(ui_->Label5->width() * kTwipsPerPixel);
   connect(ui_->Label8, &ClickLabel::clicked, this, &Form1::Label8_Click);
   connect(ui_->Label7, &ClickLabel::clicked, this, &Form1::Label7_Click);

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "ui_frm_about.h"
+#include "windows/fitted_captions.h"
 #include "windows/pictures.h"
 #include "windows/twips.h"
 
@@ -37,6 +38,7 @@ frmAbout::frmAbout(QWidget* parent)
   setWindowIcon(ProgramIcon());
   ShowPicture(*ui_->picIcon, "logo");
   ShowPicture(*ui_->Image3, "close");
+  FitCaptions(*this);
   setAttribute(Qt::WA_DeleteOnClose);
   // A tool window stays out of the taskbar; it still keeps the program alive.
   setAttribute(Qt::WA_QuitOnClose, true);

@@ -12,6 +12,7 @@ trap 'kill "${pid:-}" 2>/dev/null || true; unmount; rm -rf "$work"' EXIT
 "$source/tools/make-demo" "$program" "$work/demo"
 demo=$work/demo
 main_title='^Vexdal Pro/E config Kavelin$'
+source "$source/tests/e2e/windows.sh"
 windows=false
 [[ $program == *.exe ]] && windows=true
 
@@ -58,22 +59,6 @@ local_pro() { (cd "$demo/local" && find . -name config.pro -printf '%p %s %T@\n'
 # The log on standard output, without the CR of Windows line ends.
 log_has() { tr -d '\r' <"$work/out.txt" | grep -qx "$1"; }
 
-# Waits until a visible window with this title is there; prints its id.
-window_of() {
-  local deadline=$((SECONDS + 15)) found
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    # A window that goes while xdotool looks through the tree ends its search
-    # with an X error (BadWindow): it looks again.
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || found=
-    if [ -n "$found" ]; then
-      echo "$found"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits until the program has ended by itself; its exit code is $status.
 wait_exit() {
   local limit=$1
@@ -91,17 +76,6 @@ wait_exit() {
 
 alive() { kill -0 "$pid" 2>/dev/null; }
 
-# A left click at a point of a window's client area, in its own pixels.
-# Where the X window also holds a frame (Wine draws its own), the frame's
-# width is what the window is wider than its client area, half on each side,
-# and the title bar the rest of the extra height.
-click() {
-  local window=$1 x=$2 y=$3 client_width=$4 client_height=$5 WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-  local border=$(( (WIDTH - client_width) / 2 ))
-  local title=$(( HEIGHT - client_height - border ))
-  xdotool mousemove --window "$window" $((x + border)) $((y + title)) click 1
-}
 # Where the fallback working directory NAME lies, in $fallback: the test
 # prefix's C:\NAME under Wine, a home of this scenario's own on Linux.
 use_fallback() {
@@ -113,11 +87,7 @@ use_fallback() {
     fallback=$HOME/$1
   fi
 }
-main_click() { click "$1" "$2" "$3" 419 182; }
-info_click() { click "$1" "$2" "$3" 419 285; }
 
-# A window gone meanwhile is waited for by import for ever: not here.
-shot() { timeout 10 /usr/bin/import -window "$1" "$shots/$2.png" 2>/dev/null || true; }
 
 case $name in
   autoclose)

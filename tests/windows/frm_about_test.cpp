@@ -22,23 +22,9 @@ class FrmAboutTest : public ::testing::Test {
   }
 };
 
-// Every caption is shown whole in the font its label really uses: a text
-// one word too long for its label loses its end without a sign.
-TEST_F(FrmAboutTest, EveryCaptionIsShownWhole) {
+// The captions' fit at each scale: fitted_captions_test.cpp.
+TEST_F(FrmAboutTest, ShowsItsPicturesAndLinks) {
   about->show();
-  int captions = 0;
-  for (QLabel* label : about->findChildren<QLabel*>()) {
-    if (label->text().isEmpty()) continue;
-    ++captions;
-    const QRect room = label->contentsRect();
-    if (label->wordWrap()) {
-      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
-    } else {
-      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width())
-          << label->objectName().toStdString() << ": " << label->text().toStdString();
-    }
-  }
-  EXPECT_GE(captions, 9);
   EXPECT_TRUE(Child<QLabel>(*about, "lblTitle").font().bold());
   EXPECT_TRUE(Child<QLabel>(*about, "Label10").font().underline());
   EXPECT_FALSE(Child<QLabel>(*about, "picIcon").pixmap().isNull());
