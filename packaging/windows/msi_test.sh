@@ -60,6 +60,19 @@ field() { wine reg query "$entry" /v "$1" </dev/null 2>/dev/null | tr -d '\r' | 
 for link in HelpLink URLInfoAbout; do
   [ "$(field "$link")" = 'http://www.vexdal.example/' ] || fail "$link '$(field "$link")'"
 done
+# Its size: what the program's folder takes, in kilobytes. Wine writes the
+# size given (ARPSIZE) as Size, and leaves EstimatedSize, which Windows
+# Installer works out by itself, at 0.
+expected_kb=$(( ($(cat "$installed"/kavelin.exe "$installed"/kavelin.ini "$installed"/LIESMICH.txt | wc -c) + 1023) / 1024 ))
+[ "$(field Size)" = "$expected_kb" ] || fail "Size '$(field Size)', not $expected_kb"
+# Its icon, as Windows Installer keeps it for the list: the program's icon
+# file, every size in it.
+product=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s </dev/null 2>/dev/null | tr -d '\r' |
+  awk '/^HKEY/ {key=$0} /ProductName.*Kavelin$/ {print key}')
+icon=$(wine reg query "$product" /v ProductIcon </dev/null 2>/dev/null | tr -d '\r' | awk '$1 == "ProductIcon" {$1=$2=""; sub(/^ +/, ""); print}')
+[ -n "$icon" ] || fail "no ProductIcon for the installed-programs list"
+cmp -s "$(wine winepath -u "$icon" </dev/null 2>/dev/null)" "$source/src/windows/pictures/kavelin.ico" ||
+  fail "the list's icon $icon is not kavelin.ico"
 
 # The site's own settings, and one start of the installed program.
 "$source/tools/make-demo" "$installed/kavelin.exe" "$work/demo"
