@@ -15,6 +15,13 @@ while read -r dll; do
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
 resources=$(x86_64-w64-mingw32-windres --input "$exe" --output-format rc)
 grep -q 'RT_ICON' <<<"$resources" || fail "no icon"
+# Every size Windows asks for (title bar, taskbar and Explorer at each
+# scale): the icon group's entries, width and height as octal escapes, 256
+# written as 0.
+for entry in 16:'\020' 24:'\030' 32:'\040' 48:'\060' 256:'\000'; do
+  octal=${entry#*:}
+  grep -qF "\"$octal$octal\\000\\000\", 1, 32," <<<"$resources" || fail "no ${entry%%:*} px image in the icon"
+done
 for value in '"CompanyName", "Vexdal"' '"ProductName", "Kavelin"' "\"ProductVersion\", \"$version\""; do
   grep -qF "VALUE $value" <<<"$resources" || fail "version resource lacks $value"
 done
