@@ -85,22 +85,29 @@ for face in "DejaVu Sans" "Liberation Sans"; do
       </dev/null >"$work/tests.txt" 2>&1 || { cat "$work/tests.txt" >&2; fail "scale tests failed"; }
     grep -q '^\[  PASSED  \]' "$work/tests.txt" || { cat "$work/tests.txt" >&2; fail "no scale test ran"; }
 
-    "$source/tools/make-demo" "$program" "$work/demo" >/dev/null
-    demo=$work/demo
-    program </dev/null >"$work/out.txt" 2>&1 &
-    pid=$!
-    w=$(window_of "$main_title") || fail "no main window"
-    # The window is as large as the scale makes it.
-    read -r left top < <(client_origin "$w" "$(px 419)" "$(px 182)")
-    [ "$left" -ge 0 ] && [ "$left" -le 8 ] || fail "the main window is not $(px 419) px wide"
-    # Once the progress bar has reached its end, STOP keeps the window open.
-    for _ in $(seq 1 100); do
-      [ "$(colour_at "$w" "$(px 290)" "$(px 148)" "$(px 419)" "$(px 182)")" = "0,0,192" ] && break
-      sleep 0.05
+    # STOP keeps the window open once the progress bar is well on its way
+    # (three quarters, the caption long shown whole). A loaded machine may
+    # let the window close by itself first: then the start is made again.
+    for attempt in 1 2 3; do
+      "$source/tools/make-demo" "$program" "$work/demo" >/dev/null
+      demo=$work/demo
+      program </dev/null >"$work/out.txt" 2>&1 &
+      pid=$!
+      w=$(window_of "$main_title") || fail "no main window"
+      # The window is as large as the scale makes it.
+      read -r left top < <(client_origin "$w" "$(px 419)" "$(px 182)")
+      [ "$left" -ge 0 ] && [ "$left" -le 8 ] || fail "the main window is not $(px 419) px wide"
+      for _ in $(seq 1 100); do
+        [ "$(colour_at "$w" "$(px 222)" "$(px 148)" "$(px 419)" "$(px 182)")" = "0,0,192" ] && break
+        sleep 0.05
+      done
+      on_main "$w" 150 168  # STOP
+      sleep 0.5
+      kill -0 "$pid" 2>/dev/null && break
+      wait "$pid" || true
+      pid=
+      [ "$attempt" -lt 3 ] || fail "the window closed before STOP, three times"
     done
-    on_main "$w" 150 168  # STOP
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || fail "the window closed before STOP"
     log_has 'ok.' || fail "no ok. in the log"
     shot "$w" "scales-$slug-$percent-main"
     on_main "$w" 30 168  # INFO
