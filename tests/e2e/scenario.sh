@@ -2,7 +2,8 @@
 # One end-to-end scenario in the X server of $DISPLAY:
 #   scenario.sh NAME PROGRAM SOURCE_DIR SHOT_DIR
 # A PROGRAM ending in .exe is the Windows program; it runs under Wine (the
-# prefix of $WINEPREFIX, whose server runs already).
+# prefix of $WINEPREFIX, whose server runs already; a scenario on the slow
+# share in a session of its own, in SHOT_DIR).
 set -euo pipefail
 name=$1 program=$2 source=$3 shots=$4
 mkdir -p "$shots"
@@ -37,12 +38,21 @@ start() {
 mount_share() {
   [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
     { echo "SKIP: no FUSE or no slow_share"; exit 77; }
+  if $windows; then
+    # A Wine session of its own: Wine's server looks at the files of every
+    # Wine program itself, so each slow answer holds it up, and with it every
+    # other program of its session (the tests beside this one).
+    session=$shots/wine-$name
+    "$source/tools/wine-session" start "$session" >/dev/null
+    eval "$("$source/tools/wine-session" env "$session")"
+  fi
   mkdir "$demo/share"
   "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" "$1" kavelin_e2e_share 2>"$work/share.txt" &
   share=$!
   unmount() {
     fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true
     kill "$share" 2>/dev/null || true
+    if $windows; then "$source/tools/wine-session" stop "$session"; fi
   }
   # The mount table, not a look at the share: that may never be answered.
   mounted() { awk -v at="$demo/share" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; }
