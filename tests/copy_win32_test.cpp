@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/wide_text_win32.h"
 #include "support/copy_fixture.h"
 
@@ -74,6 +77,23 @@ TEST_F(CopyTest, TargetHeldOpenByAnotherProgramKeepsItsContent) {
   CloseHandle(held);
   EXPECT_FALSE(copied);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+}
+
+// Another start looking at the target, or a virus scanner, holds it for a
+// moment: the copy waits for it and puts the new file in place.
+TEST_F(CopyTest, TargetHeldOpenForAMomentIsReplacedOnceLetGo) {
+  HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CloseHandle(held);
+  });
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  letGo.join();
+  EXPECT_TRUE(copied) << copied.reason;
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 

@@ -100,6 +100,11 @@ bool HoldingBlocksReplacement();
 // Whether the code says that the file is held by another program for now
 // (worth another try after a pause).
 bool IsBusy(Code code);
+// Whether putting a file in the place of `target` was refused because
+// another program has the target open (Windows refuses to replace an open
+// file: another start's look at it, a virus scanner, a CAD program that
+// keeps it open). A read-only target is refused for good.
+bool IsHeldOpen(Code code, const std::string& target);
 bool IsNotFound(Code code);
 Code AlreadyExists();
 

@@ -142,6 +142,7 @@ Code OpenTarget(const std::string& path, File* file) {
 
 bool HoldingBlocksReplacement() { return false; }
 bool IsBusy(Code) { return false; }
+bool IsHeldOpen(Code, const std::string&) { return false; }  // an open file is replaced all the same
 bool IsNotFound(Code code) { return code == ENOENT; }
 Code AlreadyExists() { return EEXIST; }
 Code TimedOut() { return ETIMEDOUT; }

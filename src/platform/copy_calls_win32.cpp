@@ -133,6 +133,13 @@ Code OpenTarget(const std::string& path, File* file) {
 
 bool HoldingBlocksReplacement() { return true; }
 bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+bool IsHeldOpen(Code code, const std::string& target) {
+  if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) return false;
+  std::optional<std::wstring> wide = Wide(target);
+  if (!wide) return false;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+}
 bool IsNotFound(Code code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 Code AlreadyExists() { return ERROR_FILE_EXISTS; }
 Code TimedOut() { return ERROR_TIMEOUT; }

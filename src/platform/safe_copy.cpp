@@ -363,8 +363,16 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
     }
   }
   // The rename itself is not forced to disk: after a crash the folder holds
-  // either the old file or the complete new one, and both are whole.
-  if (Code code = RenameOver(&temp.file(), temp.path(), target, !failIfExists, false)) return SystemFailure(code);
+  // either the old file or the complete new one, and both are whole. Where
+  // an open target cannot be replaced, another start's look at it or a
+  // scanner's lets go within moments; a program that keeps it open does not,
+  // and the old file stays.
+  for (int attempt = 1;; ++attempt) {
+    Code code = RenameOver(&temp.file(), temp.path(), target, !failIfExists, false);
+    if (code == 0) break;
+    if (!IsHeldOpen(code, target) || attempt == kAttempts) return SystemFailure(code);
+    std::this_thread::sleep_for(kPause);
+  }
   temp.Placed();
   inProgress.unlock();
   if (Code code = temp.file().Close()) return SystemFailure(code);
