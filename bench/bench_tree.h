@@ -75,4 +75,11 @@ void RunPairs(benchmark::State& state, Ours ours, Floor floor) {
   }
 }
 
+// How every figure here is registered: each repetition timed by hand, once
+// (one pair of RunPairs), `pairs` repetitions, only their aggregates reported.
+template <benchmark::TimeUnit unit, int pairs>
+void Paired(benchmark::internal::Benchmark* figure) {
+  figure->UseManualTime()->Unit(unit)->Iterations(1)->Repetitions(pairs)->ReportAggregatesOnly(true);
+}
+
 }  // namespace kavelin::bench

@@ -40,12 +40,7 @@ void BM_Copy50MB(benchmark::State& state) {
   };
   RunPairs(state, ours, floor);
 }
-BENCHMARK(BM_Copy50MB)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(31)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Copy50MB)->Apply(Paired<benchmark::kMillisecond, 31>);
 
 }  // namespace
 }  // namespace kavelin::bench

@@ -39,21 +39,8 @@ void BM_EmptyPlot(benchmark::State& state) {
   RunPairs(state, ours, find);
 }
 // At least 31 pairs where a pair takes under a second.
-BENCHMARK(BM_EmptyPlot)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(31)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_EmptyPlot)
-    ->Arg(50000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyPlot)->Arg(1000)->Arg(10000)->Apply(Paired<benchmark::kMillisecond, 31>);
+BENCHMARK(BM_EmptyPlot)->Arg(50000)->Apply(Paired<benchmark::kMillisecond, 9>);
 
 // The program's time per file at 50,000 files over that at 1,000, the two
 // sizes emptied in alternating order in each repetition (the machine's speed
@@ -88,12 +75,7 @@ void BM_EmptyGrowth(benchmark::State& state) {
     state.counters["growth"] = large / small;
   }
 }
-BENCHMARK(BM_EmptyGrowth)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyGrowth)->Apply(Paired<benchmark::kMillisecond, 9>);
 
 }  // namespace
 }  // namespace kavelin::bench

@@ -34,12 +34,7 @@ void BM_UpdateRun(benchmark::State& state) {
   };
   RunPairs(state, ours, floor);
 }
-BENCHMARK(BM_UpdateRun)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1)
-    ->Repetitions(101)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UpdateRun)->Apply(Paired<benchmark::kMicrosecond, 101>);
 
 }  // namespace
 }  // namespace kavelin::bench

@@ -58,12 +58,7 @@ void BM_EmptyWindow(benchmark::State& state) {
   };
   RunPairs(state, ours, floor);
 }
-BENCHMARK(BM_EmptyWindow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(31)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyWindow)->Apply(Paired<benchmark::kMillisecond, 31>);
 
 }  // namespace
 }  // namespace kavelin::bench

@@ -30,6 +30,17 @@ constexpr std::size_t kHexDigits = 16;
 
 Outcome SystemFailure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
 
+// A call that another program may keep from succeeding for a moment: made
+// again after a pause while `passing` says so, a few times at most.
+template <typename Call, typename Passing>
+Code WithPatience(Call call, Passing passing) {
+  for (int attempt = 1;; ++attempt) {
+    const Code code = call();
+    if (code == 0 || !passing(code) || attempt == kAttempts) return code;
+    std::this_thread::sleep_for(kPause);
+  }
+}
+
 Outcome LockFailure(const std::string& folder, Code code) {
   if (code == TimedOut()) {
     return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(kFolderPatience.count()) +
@@ -367,11 +378,9 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   // an open target cannot be replaced, another start's look at it or a
   // scanner's lets go within moments; a program that keeps it open does not,
   // and the old file stays.
-  for (int attempt = 1;; ++attempt) {
-    Code code = RenameOver(&temp.file(), temp.path(), target, !failIfExists, false);
-    if (code == 0) break;
-    if (!IsHeldOpen(code, target) || attempt == kAttempts) return SystemFailure(code);
-    std::this_thread::sleep_for(kPause);
+  if (Code code = WithPatience([&] { return RenameOver(&temp.file(), temp.path(), target, !failIfExists, false); },
+                               [&](Code refused) { return IsHeldOpen(refused, target); })) {
+    return SystemFailure(code);
   }
   temp.Placed();
   inProgress.unlock();
@@ -440,11 +449,8 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   // Others may read the source meanwhile; on Windows they may not write it,
   // and an editor that holds it open for writing is waited for a little.
   File source;
-  for (int attempt = 1;; ++attempt) {
-    Code code = OpenSource(existing, &source);
-    if (code == 0) break;
-    if (!IsBusy(code) || attempt == kAttempts) return SystemFailure(code).AtSource();
-    std::this_thread::sleep_for(kPause);
+  if (Code code = WithPatience([&] { return OpenSource(existing, &source); }, IsBusy)) {
+    return SystemFailure(code).AtSource();
   }
   Facts opened;
   if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();

@@ -36,13 +36,17 @@ struct RunBridge::State : std::enable_shared_from_this<RunBridge::State> {
   void SendFinished() { QMetaObject::invokeMethod(window, finished, Qt::QueuedConnection); }
 
   // With the lock held and not closed: to the window, or to wait for it.
-  void Queue(Call call) {
-    if (statusWaits) SendStatus();
+  void Deliver(Call call) {
     if (window) {
       Send(std::move(call));
     } else {
       waiting.push_back(std::move(call));
     }
+  }
+  // The same, after a status text that waits.
+  void Queue(Call call) {
+    if (statusWaits) SendStatus();
+    Deliver(std::move(call));
   }
   void SendStatus() {
     statusWaits = false;
@@ -57,11 +61,7 @@ struct RunBridge::State : std::enable_shared_from_this<RunBridge::State> {
       }
       target.SetStatus(newest);
     };
-    if (window) {
-      Send(std::move(call));
-    } else {
-      waiting.push_back(std::move(call));
-    }
+    Deliver(std::move(call));
   }
 };
 
