@@ -98,6 +98,22 @@ if ! $windows; then
   status=0; env -u QT_QPA_PLATFORM DISPLAY=:97 "$demo/kavelin" </dev/null >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq 0 ] || fail "with a dead display the start ended with $status: $(cat "$work/err")"
   [ "$(ls "$demo/plot" | wc -l)" -eq "$plot_files" ] || fail "plot files were deleted without a display"
+  # A display that refuses us (another user's session, a cron job without
+  # its key) and a name that is no display at all count as none as well.
+  xauth -q -f "$work/auth" add :0 . "$(mcookie)"
+  Xvfb -displayfd 3 -auth "$work/auth" -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  refused=":$(tr -d '\n' <"$work/display")"
+  for display in "$refused" ":99999999999" "not a display"; do
+    status=0
+    env -u QT_QPA_PLATFORM DISPLAY="$display" XAUTHORITY=/nonexistent "$demo/kavelin" </dev/null >"$work/out" 2>"$work/err" ||
+      status=$?
+    [ "$status" -eq 0 ] || fail "with DISPLAY=$display the start ended with $status: $(cat "$work/err")"
+    text "$work/out" | grep -q '^Kein Fenster möglich (keine Anzeige)' || fail "DISPLAY=$display is not said to be none"
+    text "$work/out" | grep -qx 'ok.' || fail "with DISPLAY=$display the run did not end"
+  done
+  kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
 fi
 
 # --- One settings file for the site, on another drive under Wine (Z: against C:).
