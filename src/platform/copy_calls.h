@@ -113,6 +113,13 @@ Code AlreadyExists();
 Code ResolveTarget(const std::string& path, std::string* target, bool* dangling);
 // Which file a path leads to, links followed: its volume and index.
 Code Identify(const std::string& path, Facts* facts);
+// The path as the system uses it: on Windows without the blanks and dots it
+// drops from the end of a name, so that "config.pro " names config.pro and
+// its backup is config.pro.bak; elsewhere as it is.
+std::string NameUsed(const std::string& path);
+// Whether two names of one folder are the same as the system compares them
+// (on Windows without regard to case).
+bool SameName(const std::string& a, const std::string& b);
 // Whether anything has the name (a link that leads nowhere counts).
 bool NameExists(const std::string& path);
 // 0 when an existing target may be replaced; Windows refuses a read-only

@@ -170,6 +170,10 @@ Code Identify(const std::string& path, Facts* facts) {
   return 0;
 }
 
+std::string NameUsed(const std::string& path) { return path; }
+
+bool SameName(const std::string& a, const std::string& b) { return a == b; }
+
 bool NameExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;

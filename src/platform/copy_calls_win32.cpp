@@ -184,6 +184,27 @@ Code Identify(const std::string& path, Facts* facts) {
   return 0;
 }
 
+std::string NameUsed(const std::string& path) {
+  // A path in the "\\?\" form is taken as it stands, blanks and all.
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->rfind(L"\\\\?\\", 0) == 0) return path;
+  std::size_t end = path.size();
+  while (end > 0 && (path[end - 1] == ' ' || path[end - 1] == '.')) --end;
+  const std::size_t found = end == 0 ? std::string::npos : path.find_last_of("\\/:", end - 1);
+  const std::size_t start = found == std::string::npos ? 0 : found + 1;
+  const std::string name = path.substr(start, end - start);
+  // A name of dots alone ("..") is not cut away.
+  if (end == path.size() || name.empty()) return path;
+  return path.substr(0, end);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  std::optional<std::wstring> first = Wide(a), second = Wide(b);
+  if (!first || !second) return a == b;
+  return CompareStringOrdinal(first->c_str(), static_cast<int>(first->size()), second->c_str(),
+                              static_cast<int>(second->size()), TRUE) == CSTR_EQUAL;
+}
+
 bool NameExists(const std::string& path) {
   std::optional<std::wstring> wide = Wide(path);
   return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -86,8 +86,9 @@ class FileSystem {
   virtual Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
   // Creates the file empty when it is missing; an existing file keeps its content.
   virtual Outcome CreateEmptyFile(const std::string& path) = 0;
-  // Whether two paths that both exist name one file: through another
-  // spelling, a link or a second name. No answer where either is missing.
+  // Whether two paths name one file: through another spelling, a link or a
+  // second name. Where neither exists yet, whether they would: the same name
+  // in the same folder. One that exists and one that does not are two.
   virtual Outcome SameFile(const std::string& a, const std::string& b, bool* same) = 0;
 
   // Looks at the files side by side, each on a thread of its own, and keeps

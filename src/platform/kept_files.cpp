@@ -281,8 +281,24 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
 
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
   Facts first, second;
-  if (Code code = copy_calls::Identify(a, &first)) return Failure(code);
-  if (Code code = copy_calls::Identify(b, &second)) return Failure(code);
+  const Code one = copy_calls::Identify(a, &first), other = copy_calls::Identify(b, &second);
+  if (one == 0 && other == 0) {
+    *same = first.SameFile(second);
+    return Outcome::Ok();
+  }
+  if (one != 0 && !IsNotFound(one)) return Failure(one);
+  if (other != 0 && !IsNotFound(other)) return Failure(other);
+  // A file that is there and one that is not are two; two that are not yet
+  // are one when they would have the same name in the same folder.
+  *same = false;
+  if (one == 0 || other == 0) return Outcome::Ok();
+  const std::string nameA = NameUsed(a), nameB = NameUsed(b);
+  const std::string folderA = FolderOf(nameA), folderB = FolderOf(nameB);
+  if (!SameName(nameA.substr(folderA.size()), nameB.substr(folderB.size()))) return Outcome::Ok();
+  if (Identify(folderA.empty() ? "." : folderA, &first) != 0 || Identify(folderB.empty() ? "." : folderB, &second) != 0) {
+    *same = folderA == folderB;
+    return Outcome::Ok();
+  }
   *same = first.SameFile(second);
   return Outcome::Ok();
 }

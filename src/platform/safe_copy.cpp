@@ -408,7 +408,7 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
                        bool keepBackup) {
   std::string target;
   bool dangling = false;
-  if (Code code = ResolveTarget(linkOrTarget, &target, &dangling)) {
+  if (Code code = ResolveTarget(NameUsed(linkOrTarget), &target, &dangling)) {
     if (dangling) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(code));
     return SystemFailure(code);
   }

@@ -1,17 +1,26 @@
 #include "run/cross_wiring.h"
 
 namespace kavelin {
+namespace {
+
+struct Line {
+  int number;
+  const std::string* path;
+  const char* what;
+};
+
+std::string SameFileLine(const Line& line, const Line& other) {
+  return "Zeile " + std::to_string(line.number) + " (" + line.what + ") nennt dieselbe Datei wie Zeile " +
+         std::to_string(other.number) + " (" + other.what + ").";
+}
+
+}  // namespace
 
 // A local line that names the server file of another line: its copy would
 // overwrite the server's master. Found as files, not as texts, so that
 // another spelling or a link is caught too. A pair whose two lines name one
 // file is left alone (a workstation that is its own file server).
 std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool serverExists[3]) {
-  struct Line {
-    int number;
-    const std::string* path;
-    const char* what;
-  };
   const Line servers[] = {{1, &settings.serverSup, "die config.sup auf dem Server"},
                           {2, &settings.serverPro, "die config.pro auf dem Server"},
                           {3, &settings.serverHome, "die config.pro(home) auf dem Server"}};
@@ -34,8 +43,20 @@ std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool ser
       }
       bool same = false;
       if (fs.SameFile(*locals[l].path, *servers[s].path, &same) && same) {
-        return "Zeile " + std::to_string(locals[l].number) + " (" + locals[l].what +
-               ") nennt dieselbe Datei wie Zeile " + std::to_string(servers[s].number) + " (" + servers[s].what + ").";
+        return SameFileLine(locals[l], servers[s]);
+      }
+    }
+  }
+  // Two local lines that name one file: config.sup written over config.pro
+  // at every start. Found as files too; a file not there yet by its folder
+  // and name.
+  for (int l = 0; l < 3; ++l) {
+    for (int m = l + 1; m < 3; ++m) {
+      const PathFacts &first = localFacts[l], &second = localFacts[m];
+      if (first.kind != second.kind || first.size != second.size || first.lastWrite != second.lastWrite) continue;
+      bool same = false;
+      if (fs.SameFile(*locals[l].path, *locals[m].path, &same) && same) {
+        return SameFileLine(locals[m], locals[l]);
       }
     }
   }

@@ -7,8 +7,9 @@
 
 namespace kavelin {
 
-// A local line that names the server file of another line, as a file: its
-// copy would overwrite the server's master. "Zeile 4 (…) nennt dieselbe Datei
+// A local line that names the server file of another line, or two local
+// lines that name one file, as files: a copy would overwrite the server's
+// master, or config.sup a config.pro. "Zeile 4 (…) nennt dieselbe Datei
 // wie Zeile 2 (…).", or empty. `serverExists` says which server files are
 // there (lines 1 to 3); the missing ones cost no look.
 std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool serverExists[3]);

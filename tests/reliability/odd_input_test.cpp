@@ -129,6 +129,53 @@ TEST_F(OddInputTest, ALocalLineNamingAnotherLinesServerFileStopsTheRun) {
   EXPECT_EQ(tree.Listing("server"), "config.pro config.sup home");
 }
 
+// Two local lines naming one file would have config.sup written over a
+// config.pro at every start: refused before anything is copied, whether the
+// file is there yet or not, and by another spelling too.
+struct TwoLocalLines {
+  const char* name;
+  int line;   // index of the line that repeats `other`
+  int other;
+  bool present;  // the file they name is there
+  bool respelled;
+};
+void PrintTo(const TwoLocalLines& c, std::ostream* out) { *out << c.name; }
+
+class TwoLocalLinesTest : public OddInputTest, public ::testing::WithParamInterface<TwoLocalLines> {};
+
+TEST_P(TwoLocalLinesTest, StopTheRunBeforeAnyCopy) {
+  const TwoLocalLines c = GetParam();
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  // The file the other line names as it stands, or a new one in its folder.
+  const std::string folder = c.other == 5 ? "local/home/" : "local/text/";
+  const std::string name = c.present ? std::string(c.other == 3 ? "config.sup" : "config.pro") : "neu.pro";
+  settings[c.other] = tree.Path(folder + name);
+  settings[c.line] = tree.Path(c.respelled ? "local/text/../" + folder.substr(6) + name : folder + name);
+  WriteSettings(settings);
+  EXPECT_FALSE(Run());
+  const char* what[] = {"", "", "", "die lokale config.sup", "die lokale config.pro", "die lokale config.pro(home)"};
+  const int later = std::max(c.line, c.other), earlier = std::min(c.line, c.other);
+  EXPECT_TRUE(Logged("Die Einstellungsdatei " + tree.Path("app/kavelin.ini") + " ist falsch eingerichtet: Zeile " +
+                     std::to_string(later + 1) + " (" + what[later] + ") nennt dieselbe Datei wie Zeile " +
+                     std::to_string(earlier + 1) + " (" + what[earlier] + ")."))
+      << ::testing::PrintToString(window.log);
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+  EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
+  EXPECT_EQ(tree.Listing("local/text"), "config.pro config.sup");
+  EXPECT_EQ(tree.Listing("local/home"), "config.pro");
+  EXPECT_EQ(status, RunStatus::kStopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TwoLocalLinesTest,
+                         ::testing::Values(TwoLocalLines{"SupAndPro", 3, 4, true, false},
+                                           TwoLocalLines{"SupAndHome", 3, 5, true, false},
+                                           TwoLocalLines{"ProAndHome", 5, 4, true, false},
+                                           TwoLocalLines{"ProAndHomeRespelled", 5, 4, true, true},
+                                           TwoLocalLines{"SupAndProNotThereYet", 4, 3, false, false},
+                                           TwoLocalLines{"ProAndHomeNotThereYetRespelled", 5, 4, false, true}),
+                         [](const ::testing::TestParamInfo<TwoLocalLines>& info) { return info.param.name; });
+
 TEST_F(OddInputTest, PlotDirectoryWithAHundredThousandFiles) {
   if (testing::RunsUnderWine()) GTEST_SKIP() << "Wine takes quadratic time to create the files";
   LayTypicalTree();

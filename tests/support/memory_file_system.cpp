@@ -189,10 +189,9 @@ Outcome MemoryFileSystem::CreateEmptyFile(const std::string& path) {
   return Outcome::Ok();
 }
 
-// One spelling a file: the same key is the same file.
+// One spelling a file: the same key is the same file, there or not yet.
 Outcome MemoryFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
-  if (!Find(a) || !Find(b)) return Missing();
-  *same = Key(a) == Key(b);
+  *same = (Find(a) != nullptr) == (Find(b) != nullptr) && Key(a) == Key(b);
   return Outcome::Ok();
 }
 
