@@ -18,6 +18,25 @@ TEST_F(CopyTest, CopiesContentAndKeepsTheSourcesWriteTime) {
   EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 
+// Times a file system can hold, far from now, travel to the second like any
+// other (in nanoseconds past 2262 or before 1970 with a fraction they no
+// longer fit 64 bits).
+class FarTimeCopyTest : public CopyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FarTimeCopyTest, CopiesWithTheSourcesTime) {
+  const std::string utc = GetParam();
+  tree.SetWriteTime("server/config.pro", utc);
+  const Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true);
+  ASSERT_TRUE(copied) << copied.reason;
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  EXPECT_EQ(tree.WriteTime("local/config.pro"), utc.substr(0, 19));
+  EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, FarTimeCopyTest,
+                         ::testing::Values("2262-04-12 00:00:00", "2400-02-29 12:30:45.500", "1969-12-31 23:59:58.500",
+                                           "1950-06-01 00:00:00.250"));
+
 TEST_F(CopyTest, FailIfExistsLeavesAnExistingTargetUntouched) {
   Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), true, false);
   EXPECT_FALSE(copied);

@@ -48,7 +48,7 @@ TEST_F(CopyTest, LookAsOpenedAgreesWithTheLookAtTheOpenFile) {
   EXPECT_FALSE(copy_calls::Changed(opened, looked));
   EXPECT_TRUE(opened.plain);
   EXPECT_EQ(opened.size, looked.size);
-  EXPECT_EQ(opened.writeSeconds, looked.writeSeconds);
+  EXPECT_EQ(opened.written.seconds, looked.written.seconds);
   EXPECT_EQ(opened.mode, looked.mode);
   EXPECT_EQ(opened.links, looked.links);
 }

@@ -16,16 +16,24 @@ namespace kavelin::copy_calls {
 
 using Code = int;
 
+// A moment as the system keeps it: whole seconds since 1970 (rounded down,
+// also before 1970) and the rest in the system's finest unit. Kept apart, so
+// that no time a file system can hold overflows.
+struct Moment {
+  std::int64_t seconds = 0;
+  std::int64_t fraction = 0;
+  bool operator==(const Moment&) const = default;
+};
+
 // What a look at an open file shows.
 struct Facts {
   bool plain = false;      // a plain file, not a directory, FIFO or device
   bool directory = false;  // for the words of a failure
   std::uint64_t size = 0;
-  std::int64_t writeSeconds = 0;  // the last write, whole seconds since 1970 (earlier fractions dropped)
-  // The last write and the last change of the file's status, to the
-  // system's finest unit: an editor that saves in place changes at least one.
-  std::int64_t writeTicks = 0;
-  std::int64_t changeTicks = 0;
+  // The last write and the last change of the file's status: an editor that
+  // saves in place changes at least one.
+  Moment written;
+  Moment changed;
   std::uint32_t mode = 0;  // what travels with a copy: permission bits, or attributes
   // Which file it is: the same pair of numbers is the same file, whatever
   // the path that led there.
@@ -38,10 +46,10 @@ struct Facts {
 
 // Whether the file is another, or was written to, since the first look.
 inline bool Changed(const Facts& before, const Facts& after) {
-  if (!before.SameFile(after) || before.size != after.size || before.writeTicks != after.writeTicks) return true;
+  if (!before.SameFile(after) || before.size != after.size || before.written != after.written) return true;
   // A change of status that only gave the file a name or took one away (a
   // save renamed over it, a second name made) leaves its bytes as they were.
-  return before.changeTicks != after.changeTicks && before.links == after.links;
+  return before.changed != after.changed && before.links == after.links;
 }
 
 // An open file, closed when the object goes.

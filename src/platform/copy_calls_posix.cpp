@@ -22,15 +22,13 @@ namespace {
 // Only the permission bits: a setuid, setgid or sticky bit of the server's
 // file does not travel.
 constexpr mode_t kCopiedMode = 0777;
-constexpr std::int64_t kNanoseconds = 1000000000;
 
 int Fd(std::intptr_t native) { return static_cast<int>(native); }
 
 Code LastError() { return errno; }
 
-std::int64_t Ticks(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * kNanoseconds + time.tv_nsec;
-}
+// tv_nsec is never negative: tv_sec is the second rounded down.
+Moment MomentOf(const timespec& time) { return {static_cast<std::int64_t>(time.tv_sec), time.tv_nsec}; }
 
 // The folder itself, for calls that want a directory's name.
 std::string FolderName(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -68,9 +66,8 @@ Facts FactsOf(const struct stat& st) {
   facts.plain = S_ISREG(st.st_mode);
   facts.directory = S_ISDIR(st.st_mode);
   facts.size = static_cast<std::uint64_t>(st.st_size);
-  facts.writeSeconds = st.st_mtim.tv_sec;  // tv_nsec is never negative: the fraction is dropped
-  facts.writeTicks = Ticks(st.st_mtim);
-  facts.changeTicks = Ticks(st.st_ctim);
+  facts.written = MomentOf(st.st_mtim);
+  facts.changed = MomentOf(st.st_ctim);
   facts.mode = st.st_mode & kCopiedMode;
   facts.volume = st.st_dev;
   facts.index = st.st_ino;
@@ -110,9 +107,8 @@ Code File::Rewind() { return lseek(Fd(native_), 0, SEEK_SET) == 0 ? 0 : LastErro
 
 Code File::TakeStamp(const Facts& source) {
   if (fchmod(Fd(native_), static_cast<mode_t>(source.mode & kCopiedMode)) != 0) return LastError();
-  const timespec times[2] = {
-      {0, UTIME_NOW},
-      {static_cast<time_t>(source.writeTicks / kNanoseconds), static_cast<long>(source.writeTicks % kNanoseconds)}};
+  const timespec times[2] = {{0, UTIME_NOW},
+                             {static_cast<time_t>(source.written.seconds), static_cast<long>(source.written.fraction)}};
   return futimens(Fd(native_), times) == 0 ? 0 : LastError();
 }
 
@@ -260,7 +256,8 @@ Code HardLink(const std::string& path, const std::string& link) {
 std::uint64_t ProcessAndClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return (static_cast<std::uint64_t>(getpid()) << 40) ^ static_cast<std::uint64_t>(Ticks(now));
+  return (static_cast<std::uint64_t>(getpid()) << 40) ^
+         (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec));
 }
 
 }  // namespace kavelin::copy_calls

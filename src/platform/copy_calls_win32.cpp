@@ -22,6 +22,19 @@ std::int64_t Ticks(const FILETIME& time) {
   return static_cast<std::int64_t>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
+// Ticks of 100 ns since 1601 as seconds since 1970, rounded down, and the rest.
+Moment MomentOf(std::int64_t ticks) {
+  const long long since1970 = ticks - kEpochTicks;
+  long long seconds = since1970 / kTicksPerSecond, rest = since1970 % kTicksPerSecond;
+  if (rest < 0) {
+    seconds -= 1;
+    rest += kTicksPerSecond;
+  }
+  return {seconds, rest};
+}
+
+std::int64_t TicksOf(const Moment& moment) { return moment.seconds * kTicksPerSecond + moment.fraction + kEpochTicks; }
+
 // A path the system takes; a path that is not text names nothing.
 std::optional<std::wstring> Wide(const std::string& path) { return SystemPath(path); }
 
@@ -76,11 +89,8 @@ Code File::Look(Facts* facts) {
   facts->directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   facts->plain = !facts->directory && GetFileType(AsHandle(native_)) == FILE_TYPE_DISK;
   facts->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  facts->writeTicks = Ticks(info.ftLastWriteTime);
-  // Whole seconds since 1970, the fraction dropped (also before 1970).
-  const long long since1970 = facts->writeTicks - kEpochTicks;
-  facts->writeSeconds = since1970 / kTicksPerSecond - (since1970 % kTicksPerSecond < 0 ? 1 : 0);
-  facts->changeTicks = basic.ChangeTime.QuadPart;
+  facts->written = MomentOf(Ticks(info.ftLastWriteTime));
+  facts->changed = MomentOf(basic.ChangeTime.QuadPart);
   facts->mode = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   facts->volume = info.dwVolumeSerialNumber;
   facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -98,7 +108,7 @@ Code File::Rewind() {
 
 Code File::TakeStamp(const Facts& source) {
   FILE_BASIC_INFO basic{};  // zero times stay as they are
-  basic.LastWriteTime.QuadPart = source.writeTicks;
+  basic.LastWriteTime.QuadPart = TicksOf(source.written);
   basic.FileAttributes = (source.mode & kCopiedAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   return SetFileInformationByHandle(AsHandle(native_), FileBasicInfo, &basic, sizeof basic) ? 0 : LastError();
 }

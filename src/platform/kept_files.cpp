@@ -52,7 +52,7 @@ bool LooksLike(const std::string& path, const Facts& facts) {
   File file;
   Facts local;
   return OpenTarget(path, &file) == 0 && file.Look(&local) == 0 && local.plain && local.size == facts.size &&
-         local.writeSeconds == facts.writeSeconds;
+         local.written.seconds == facts.written.seconds;
 }
 
 // The first look, on the looking thread: open, take what the open brought
@@ -241,7 +241,7 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
                 : look.facts.directory ? PathKind::kDirectory
                                        : PathKind::kOther;
   facts->size = look.facts.size;
-  facts->lastWrite = FileTime{std::chrono::seconds{look.facts.writeSeconds}};
+  facts->lastWrite = FileTime{std::chrono::seconds{look.facts.written.seconds}};
   return Outcome::Ok();
 }
 
@@ -252,7 +252,7 @@ Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* 
   const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code);
   if (!look.facts.plain) return Outcome::Failed(look.facts.directory ? "ist ein Verzeichnis" : "ist keine Datei");
-  *written = FileTime{std::chrono::seconds{look.facts.writeSeconds}};
+  *written = FileTime{std::chrono::seconds{look.facts.written.seconds}};
   *size = look.facts.size;
   return Outcome::Ok();
 }
@@ -295,7 +295,8 @@ Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* sam
   const std::string nameA = NameUsed(a), nameB = NameUsed(b);
   const std::string folderA = FolderOf(nameA), folderB = FolderOf(nameB);
   if (!SameName(nameA.substr(folderA.size()), nameB.substr(folderB.size()))) return Outcome::Ok();
-  if (Identify(folderA.empty() ? "." : folderA, &first) != 0 || Identify(folderB.empty() ? "." : folderB, &second) != 0) {
+  if (Identify(folderA.empty() ? "." : folderA, &first) != 0 ||
+      Identify(folderB.empty() ? "." : folderB, &second) != 0) {
     *same = folderA == folderB;
     return Outcome::Ok();
   }

@@ -263,7 +263,7 @@ Judgement Judge(Source& reference, const Facts& source, const std::string& targe
   judged.sameBytes =
       judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing, source.size);
   judged.inStep =
-      judged.sameBytes && judged.facts.writeSeconds == source.writeSeconds && judged.facts.mode == source.mode;
+      judged.sameBytes && judged.facts.written.seconds == source.written.seconds && judged.facts.mode == source.mode;
   return judged;
 }
 
