@@ -34,10 +34,12 @@ std::string StampText(const std::optional<FileTime>& time) {
   return value ? FormatStamp(*value) : kNotAvailable;
 }
 
-std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size) {
+std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size, Outcome* read) {
   FileTime written;
   std::uint64_t length = 0;
-  if (!fs.ReadLastWriteTime(path, &written, &length) || !FileTimeToSystemTime(written)) return std::nullopt;
+  Outcome looked = fs.ReadLastWriteTime(path, &written, &length);
+  if (read) *read = looked;
+  if (!looked || !FileTimeToSystemTime(written)) return std::nullopt;
   if (size) *size = length;
   return written;
 }
@@ -45,7 +47,7 @@ std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path
 FileTimes ShowFileTimes(FileSystem& fs, const std::string& serverPath, const std::string& localPath) {
   FileTimes times;
   times.server = StampedWriteTime(fs, serverPath, &times.serverSize);
-  times.local = StampedWriteTime(fs, localPath, &times.localSize);
+  times.local = StampedWriteTime(fs, localPath, &times.localSize, &times.localRead);
   return times;
 }
 

@@ -35,8 +35,10 @@ std::string FormatStamp(const DateTime& value);
 std::string StampText(const std::optional<FileTime>& time);
 
 // The last-write time of a file that can be opened and whose time a stamp
-// can show, and its size; empty otherwise.
-std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size = nullptr);
+// can show, and its size; empty otherwise, and `*read` says why when the
+// file could not be read.
+std::optional<FileTime> StampedWriteTime(FileSystem& fs, const std::string& path, std::uint64_t* size = nullptr,
+                                         Outcome* read = nullptr);
 
 // The last-write times of the server and the local file of a pair.
 struct FileTimes {
@@ -44,6 +46,7 @@ struct FileTimes {
   std::optional<FileTime> local;
   std::uint64_t serverSize = 0;
   std::uint64_t localSize = 0;
+  Outcome localRead;  // why the local time could not be read
 
   // Whether the server's copy was written later, to the second. A pair with
   // a side that cannot be read is not compared: the answer is no.

@@ -28,6 +28,11 @@ struct Outcome {
   explicit operator bool() const { return ok; }
 };
 
+// Why a folder, FIFO or device is no file to read or write.
+inline Outcome NotAFile(bool directory) {
+  return Outcome::Failed(directory ? "ist keine Datei, sondern ein Verzeichnis" : "ist keine Datei");
+}
+
 // A file's last-write time, in UTC, to the whole second (earlier fractions
 // dropped).
 using FileTime = std::chrono::sys_seconds;

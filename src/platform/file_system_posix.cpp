@@ -78,7 +78,7 @@ class PosixFileSystem : public FileSystem {
       close(fd);
       if (error) return PosixFailure(error);
     }
-    if (!S_ISREG(st.st_mode)) return PosixFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (!S_ISREG(st.st_mode)) return NotAFile(S_ISDIR(st.st_mode));
     *written = WriteTimeOf(st);
     *size = static_cast<std::uint64_t>(st.st_size);
     return Outcome::Ok();

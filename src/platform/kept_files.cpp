@@ -251,7 +251,7 @@ Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* 
   if (!*kept) return Silent();
   const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code);
-  if (!look.facts.plain) return Outcome::Failed(look.facts.directory ? "ist ein Verzeichnis" : "ist keine Datei");
+  if (!look.facts.plain) return NotAFile(look.facts);
   *written = FileTime{std::chrono::seconds{look.facts.written.seconds}};
   *size = look.facts.size;
   return Outcome::Ok();

@@ -245,7 +245,8 @@ bool SameBytes(Source& a, File& target, std::uint64_t size) {
 // and facts.
 struct Judgement {
   bool exists = false;
-  Facts facts;             // of the target, when it exists
+  bool looked = false;     // the target could be opened and looked at
+  Facts facts;             // of the target, when it was looked at
   bool sameBytes = false;  // a replacement changes nothing a backup would keep
   bool inStep = false;     // nothing to do: bytes, time (to the second) and mode agree
 };
@@ -259,7 +260,7 @@ Judgement Judge(Source& reference, const Facts& source, const std::string& targe
     judged.exists = NameExists(target);
     return judged;
   }
-  judged.exists = true;
+  judged.exists = judged.looked = true;
   judged.sameBytes =
       judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing, source.size);
   judged.inStep =
@@ -324,6 +325,8 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   const Judgement before = Judge(source, opened, target);
   if (before.inStep && !failIfExists) return Outcome::Ok();
   if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
+  // A folder, a FIFO or a device where the file belongs stays what it is.
+  if (before.exists && before.looked && !before.facts.plain) return NotAFile(before.facts);
   bool moved = false;
   if (Outcome may = source.MayWrite(&moved); !may || moved) return may;
 
@@ -428,9 +431,7 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
 
 }  // namespace
 
-Outcome NotAFile(const Facts& facts) {
-  return Outcome::Failed(facts.directory ? "ist keine Datei, sondern ein Verzeichnis" : "ist keine Datei");
-}
+Outcome NotAFile(const Facts& facts) { return NotAFile(facts.directory); }
 
 Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup) {
   FileSource bytes(source);

@@ -74,6 +74,13 @@ bool SameBytes(FileSystem& fs, const std::string& a, const std::string& b) {
   }
 }
 
+// What keeps a local file from being written: empty for a file or nothing.
+std::string LocalProblem(FileSystem& fs, const std::string& path) {
+  PathFacts facts;
+  if (!fs.Inspect(path, &facts) || facts.kind == PathKind::kMissing || facts.kind == PathKind::kPlainFile) return {};
+  return NotAFile(facts.kind == PathKind::kDirectory).reason;
+}
+
 std::string Stamps(const FileTimes& times) {
   return "  Server " + StampText(times.server) + ", lokal " + StampText(times.local);
 }
@@ -83,6 +90,10 @@ void TellSup(FileSystem& fs, Report& report, const std::string& server, const st
   const std::string head = "config.sup " + local + ": ";
   if (const std::string problem = ServerProblem(fs, server); !problem.empty()) {
     report.Trouble(head + "ein Start kann sie nicht schreiben, " + server + " " + problem + ".");
+    return;
+  }
+  if (const std::string problem = LocalProblem(fs, local); !problem.empty()) {
+    report.Trouble(head + "ein Start schreibt sie nicht, " + local + " " + problem + ".");
     return;
   }
   const FileTimes times = ShowFileTimes(fs, server, local);
@@ -107,6 +118,10 @@ void TellPro(FileSystem& fs, Report& report, FileTime now, const std::string& ti
              const std::string& local) {
   const std::string head = title + " " + local + ": ";
   const std::string problem = ServerProblem(fs, server);
+  if (const std::string here = LocalProblem(fs, local); !here.empty()) {
+    report.Trouble(head + "ein Start lässt sie, wie sie ist, und meldet: " + local + " " + here + ".");
+    return;
+  }
   if (!FileExists(fs, local)) {
     if (problem.empty()) {
       report.Line(head + "fehlt; ein Start legt sie aus " + server + " an.");

@@ -41,16 +41,36 @@ void ReplaceThenLog(const RunContext& context, RunLog& log, const std::string& l
 }
 
 // Replaces the local file of a pair when the server's copy was written later.
-// A pair with a side that cannot be read is not compared at all.
+// A pair with a side that cannot be read is not compared at all; a local
+// file that is there but cannot be read (held by another program, no right
+// to it) is told with the reason. `usable` is false for a local path that
+// was found to be no file and told already.
 void RefreshPair(const RunContext& context, RunLog& log, const std::string& title, const std::string& server,
-                 const std::string& local, const std::string& updatedLine) {
+                 const std::string& local, const std::string& updatedLine, bool usable) {
   const FileTimes times = ShowFileTimes(context.fs, server, local);
   const std::string serverStamp = StampText(times.server), localStamp = StampText(times.local);
   context.window.ShowStamps(serverStamp, localStamp);
   log.Line(title);
   log.Line(serverStamp + "  " + localStamp);
-  if (times.ServerReplacesLocal(context.now)) ReplaceThenLog(context, log, updatedLine, server, local);
+  if (usable && !times.localRead && !times.localRead.notFound) {
+    log.Trouble("Fehler beim Lesen von \"" + local + "\": " + times.localRead.reason);
+  }
+  if (usable && times.ServerReplacesLocal(context.now)) ReplaceThenLog(context, log, updatedLine, server, local);
   log.ListDown();
+}
+
+// A local config.pro: created when it is missing. A folder, a FIFO or a
+// device in its place is left as it is, told once: false then.
+bool CreateWhenMissing(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
+                       const std::string& to) {
+  PathFacts facts;
+  if (!context.fs.Inspect(to, &facts) || facts.kind == PathKind::kMissing) {
+    LogThenCreate(context, log, line, from, to);
+    return true;
+  }
+  if (facts.kind == PathKind::kPlainFile) return true;
+  ReportCopyFailure(log, from, to, NotAFile(facts.kind == PathKind::kDirectory));
+  return false;
 }
 
 RunStatus StopForSettings(RunLog& log, const std::string& text) {
@@ -144,20 +164,19 @@ RunStatus RunUpdate(const RunContext& context) {
     return StopForSettings(log, CrossWiredStop(settingsPath, wiring));
   }
 
-  if (!FileExists(fs, settings.localPro)) {
-    LogThenCreate(context, log, "Datei config.pro wird angelegt ", settings.serverPro, settings.localPro);
-  }
-  if (!FileExists(fs, settings.localHome)) {
-    LogThenCreate(context, log, "Datei config.pro(home) wird angelegt ", settings.serverHome, settings.localHome);
-  }
+  const bool proUsable =
+      CreateWhenMissing(context, log, "Datei config.pro wird angelegt ", settings.serverPro, settings.localPro);
+  const bool homeUsable =
+      CreateWhenMissing(context, log, "Datei config.pro(home) wird angelegt ", settings.serverHome, settings.localHome);
   log.ListDown();
 
   ReplaceThenLog(context, log, "config.sup schreiben...", settings.serverSup, settings.localSup);
   log.ListDown();
 
-  RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro, "config.pro wird aktualisiert...");
+  RefreshPair(context, log, "config.pro:", settings.serverPro, settings.localPro, "config.pro wird aktualisiert...",
+              proUsable);
   RefreshPair(context, log, "config.pro (3d\\home):", settings.serverHome, settings.localHome,
-              "config.pro(home) wird aktualisiert...");
+              "config.pro(home) wird aktualisiert...", homeUsable);
   // Done with the server's files: the housekeeping, whose questions may wait
   // for a long time, has nothing to do with them.
   serverFiles.Close();
