@@ -34,7 +34,8 @@ void BM_EmptyWindow(benchmark::State& state) {
     return SecondsOf([&] {
       StartedRun run(*fs, ourTree.Path("app"), {ourTree.Path("fb/plot/"), ourTree.Path("fb/trail/")}, nullptr);
       Form1 form(run, &boxes);
-      benchmark::DoNotOptimize(form.Load());
+      form.Load();
+      while (!form.RunEnded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
   };
   auto floor = [&] {

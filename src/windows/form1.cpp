@@ -1,7 +1,6 @@
 #include "windows/form1.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 
 #include "ui_form1.h"
 #include "windows/fitted_captions.h"
@@ -45,15 +44,16 @@ Form1::Form1(StartedRun& run, kavelin::MessageBoxes* boxes, QWidget* parent)
 // unanswered.
 Form1::~Form1() { run_.Detach(); }
 
-kavelin::RunStatus Form1::Load() {
-  QEventLoop loop;
-  runLoop_ = &loop;
+void Form1::Load() {
+  if (loaded_) return;
+  loaded_ = true;
   run_.Attach(*this, [this] {
-    if (runLoop_) runLoop_->quit();
+    if (!abandoned_) runEnded_ = true;
   });
-  loop.exec();
-  runLoop_ = nullptr;
-  if (run_.Abandoned()) return kavelin::RunStatus::kDoneWithTrouble;
+}
+
+kavelin::RunStatus Form1::Status() {
+  if (abandoned_ || !runEnded_) return kavelin::RunStatus::kDoneWithTrouble;
   return run_.Status();
 }
 
@@ -135,11 +135,12 @@ void Form1::closeEvent(QCloseEvent* event) {
   // A closed window does no more work; only the info window may live on.
   timer1_->stop();
   timer2_->stop();
-  if (runLoop_ && !run_.Done()) {
+  if (loaded_ && !runEnded_ && !abandoned_) {
     // Closed while the run waits (on a share that does not answer): the
     // program ends now. A copy in progress never reaches its target.
+    abandoned_ = true;
     run_.Abandon();
-    runLoop_->quit();
+    emit runAbandoned();
   }
   QWidget::closeEvent(event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEventLoop>
 #include <QPointer>
 #include <QStringListModel>
 #include <QTimer>
@@ -28,14 +27,19 @@ class Form1 : public RunWindowWidget {
   explicit Form1(StartedRun& run, kavelin::MessageBoxes* boxes = nullptr, QWidget* parent = nullptr);
   ~Form1() override;
 
-  // The update run; the run's own first steps show the window. The run works
-  // on a thread of its own while the window paints and answers clicks; Load
-  // returns when it has ended, or at once when the window is closed meanwhile
-  // (RunAbandoned). Its status is the program's exit status.
-  kavelin::RunStatus Load();
+  // The update run shows itself in this window from now on; the run's own
+  // first steps show it. The run works on a thread of its own while the
+  // window paints and answers clicks in the program's one event loop.
+  void Load();
+  // The run's end has reached the window. Decided on the window's thread
+  // only, as is RunAbandoned: whichever of the two comes first holds.
+  bool RunEnded() const { return runEnded_; }
   // The window was closed while the run was still working; the run is left
-  // to itself and the program ends without waiting for it.
-  bool RunAbandoned() const { return run_.Abandoned(); }
+  // to itself and the program ends without waiting for it (runAbandoned()).
+  bool RunAbandoned() const { return abandoned_; }
+  // The program's exit status: the run's once it has ended; a run left to
+  // itself counts as one that did not end well.
+  kavelin::RunStatus Status();
 
   // RunWindowWidget
   kavelin::MessageBoxes& Boxes() override { return boxes_; }
@@ -47,6 +51,10 @@ class Form1 : public RunWindowWidget {
   void ShowListing(const std::vector<std::string>& names) override;
   void SetStatus(const std::string& text) override;
   void StartTimers(int closeIntervalMs, int progressIntervalMs) override;
+
+ signals:
+  // Closed before the run's end: the program is to end now.
+  void runAbandoned();
 
  public slots:
   void Label8_Click();  // INFO
@@ -71,7 +79,9 @@ class Form1 : public RunWindowWidget {
   bool logDownPending_ = false;
   bool stopped_ = false;  // STOP was pressed
   QPointer<frmAbout> about_;
-  QEventLoop* runLoop_ = nullptr;  // while the run works
+  bool loaded_ = false;
+  bool runEnded_ = false;
+  bool abandoned_ = false;
   // Never shown, so a list without a view: a hidden list widget would cost
   // the start its construction and a directory of 50,000 files as many items.
   QStringListModel* file1_;

@@ -16,7 +16,7 @@
 #include "run/unattended.h"
 #include "run/update_run.h"
 #include "settings/expand_environment.h"
-#include "windows/form1.h"
+#include "windows/run_in_window.h"
 #include "windows/started_run.h"
 
 namespace {
@@ -94,16 +94,14 @@ int main(int argc, char* argv[]) {
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
                  std::chrono::seconds(commandLine.timeoutSeconds));
   QApplication app(argc, argv);
-  Form1 form(run);
-  const kavelin::RunStatus status = form.Load();
-  if (form.RunAbandoned()) {
+  const WindowedEnd end = RunInWindow(run);
+  if (end.abandoned) {
     // The run may wait on the share for minutes yet, and there is nothing
     // more to show: the program ends now, without a temporary file left. The
     // transcript was closed with the reason.
     kavelin::AbandonCopiesInProgress();
-    std::_Exit(static_cast<int>(status));
+    std::_Exit(static_cast<int>(end.status));
   }
-  app.exec();
   // The run's status, however the window was closed afterwards.
-  return static_cast<int>(status);
+  return static_cast<int>(end.status);
 }

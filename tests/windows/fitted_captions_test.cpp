@@ -96,7 +96,7 @@ TEST_F(WindowCaptions, TheMainWindowShowsEachWhole) {
   // Its picture is drawn in the screen's own pixels.
   EXPECT_EQ(Child<QLabel>(shown.form, "Image1").pixmap().devicePixelRatio(),
             std::max<qreal>(1, shown.form.devicePixelRatioF()));
-  shown.form.Load();
+  LoadToTheEnd(shown.form);
 }
 
 TEST_F(WindowCaptions, TheInfoWindowShowsEachWhole) {

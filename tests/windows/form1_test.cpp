@@ -47,7 +47,7 @@ class Form1Test : public RunFixture {
 TEST_F(Form1Test, RunFillsTheLogAndTheWindowClosesItselfAfterwards) {
   auto shown = Show();
   Form1& form = shown->form;
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   EXPECT_TRUE(form.isVisible());
   QListWidget& list = Child<QListWidget>(form, "List1");
   EXPECT_EQ(Items(list), (QStringList{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
@@ -118,7 +118,7 @@ TEST_F(Form1Test, AutoCloseOnlyOnOk) {
 TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
   auto shown = Show();
   Form1& form = shown->form;
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   QTest::mouseClick(&Child<ClickLabel>(form, "Label7"), Qt::LeftButton);
   EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());
   EXPECT_FALSE(Child<QTimer>(form, "Timer2").isActive());
@@ -149,7 +149,7 @@ TEST_F(Form1Test, LongLogLineGetsAScrollBarInsteadOfBeingCut) {
 TEST_F(Form1Test, ButtonsAndLogPresentThemselvesToAssistiveTechnology) {
   auto shown = Show();
   Form1& form = shown->form;
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   const std::pair<const char*, const char*> buttons[] = {{"Label8", "INFO"}, {"Label7", "STOP"}, {"Label6", "EXIT"}};
   for (const auto& [name, caption] : buttons) {
     QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&Child<ClickLabel>(form, name));
@@ -174,7 +174,7 @@ TEST_F(Form1Test, ButtonsAndLogPresentThemselvesToAssistiveTechnology) {
 TEST_F(Form1Test, ButtonsAnswerTheKeyboard) {
   auto shown = Show();
   Form1& form = shown->form;
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   for (const char* name : {"Label8", "Label7", "Label6"}) {
     EXPECT_EQ(Child<ClickLabel>(form, name).focusPolicy(), Qt::StrongFocus) << name;
   }
@@ -281,7 +281,7 @@ TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
     }
   });
   answer.start(10);
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   const std::string question =
       "Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !";
   ASSERT_FALSE(seenAtTheQuestion.empty());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <string>
 
 #include "run/fallback_directories.h"
@@ -15,3 +17,16 @@ struct ShownRun {
   StartedRun run;  // outlives its window
   Form1 form;
 };
+
+// Loads the window and lets the event loop go on until the run's end has
+// reached it, or the window was closed before; the status the program would
+// end with.
+inline kavelin::RunStatus LoadToTheEnd(Form1& form, int limitMs = 60000) {
+  form.Load();
+  QElapsedTimer waited;
+  waited.start();
+  while (!form.RunEnded() && !form.RunAbandoned() && waited.elapsed() < limitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return form.Status();
+}

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/forwarding_file_system.h"
+#include "shown_run.h"
 #include "support/recording_window.h"
 #include "support/run_fixture.h"
 #include "window_children.h"
@@ -84,7 +85,7 @@ TEST_F(SlowShareTest, WindowPaintsAndAnswersWhileTheRunWaitsAndExitEndsIt) {
     QTest::mouseClick(&Child<ClickLabel>(form, "Label6"), Qt::LeftButton);  // EXIT
   });
   watch.start(10);
-  const kavelin::RunStatus status = form.Load();
+  const kavelin::RunStatus status = LoadToTheEnd(form);
   EXPECT_TRUE(form.RunAbandoned());
   EXPECT_EQ(status, kavelin::RunStatus::kDoneWithTrouble);
   EXPECT_EQ(seenWhileWaiting,
@@ -115,7 +116,7 @@ TEST_F(SlowShareTest, StopDuringTheRunKeepsTheWindowOpenAfterIt) {
     share.Release();
   });
   watch.start(10);
-  EXPECT_EQ(form.Load(), kavelin::RunStatus::kDoneWithTrouble);  // the gated copy failed
+  EXPECT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDoneWithTrouble);  // the gated copy failed
   EXPECT_FALSE(form.RunAbandoned());
   EXPECT_EQ(Items(Child<QListWidget>(form, "List1")).last(), "ok.");
   EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());

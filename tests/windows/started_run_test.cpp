@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -21,9 +22,11 @@
 #include <vector>
 
 #include "run/transcript.h"
+#include "shown_run.h"
 #include "support/run_fixture.h"
 #include "window_children.h"
 #include "windows/form1.h"
+#include "windows/run_in_window.h"
 
 namespace {
 
@@ -98,7 +101,7 @@ TEST_F(StartedRunTest, RunEndedBeforeTheWindowShowsAllOfItInOrder) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return run.Done(); }, 5000));
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n");  // done without a window
   Form1 form(run, &boxes);
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   EXPECT_TRUE(form.isVisible());
   const QStringList expected{"config.sup schreiben...",
                              "config.pro:",
@@ -125,7 +128,7 @@ TEST_F(StartedRunTest, QuestionBeforeTheWindowWaitsForItAndIsAskedInFrontOfIt) {
   EXPECT_TRUE(boxes.prompts.empty());
   EXPECT_TRUE(tree.Exists("work/plot/p0.plt"));
   Form1 form(run, &boxes);
-  ASSERT_EQ(form.Load(), kavelin::RunStatus::kDone);
+  ASSERT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDone);
   ASSERT_EQ(boxes.prompts.size(), 1u);
   EXPECT_FALSE(tree.Exists("work/plot/p0.plt"));
   EXPECT_EQ(Items(Child<QListWidget>(form, "List1")).back(), "ok.");
@@ -180,6 +183,44 @@ TEST_F(StartedRunTest, AbandonedRunEndsItsTranscriptWithTheReason) {
   ASSERT_FALSE(noted.empty());
   EXPECT_EQ(noted.back(), "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
   EXPECT_TRUE(tree.Exists("work/plot/p0.plt"));  // nobody was asked
+}
+
+// Closing the window in the instant the run ends, before or after its end
+// reaches the window: the program's one event loop returns either way, with
+// the run's status or as a run left to itself. (The end was once decided on
+// the run's thread, and a close in between left a program without a window
+// that never ended.)
+TEST_F(StartedRunTest, WindowClosedAsTheRunEndsEndsTheProgram) {
+  LayTypicalTree();
+  QApplication::setQuitOnLastWindowClosed(true);
+  int ended = 0, abandoned = 0;
+  for (int i = 0; i < 60; ++i) {
+    WaitingTranscript lines;
+    StartedRun run(fs, tree.Path("app"), Fallbacks(), &lines);
+    // Posted from beside the run, a little later each time: before the run's
+    // end reaches the window, at the same moment, and after it.
+    std::thread closer([&lines, i] {
+      if (!lines.WaitFor("ok.")) return;
+      std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 20)));
+      QMetaObject::invokeMethod(qApp, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+          if (qobject_cast<Form1*>(window)) window->close();
+        }
+      });
+    });
+    WindowedEnd end;
+    EndsBeforeLong([&] { end = RunInWindow(run, &boxes); });
+    closer.join();
+    if (end.abandoned) {
+      ++abandoned;
+      EXPECT_EQ(end.status, kavelin::RunStatus::kDoneWithTrouble);
+    } else {
+      ++ended;
+      EXPECT_EQ(end.status, kavelin::RunStatus::kDone);
+    }
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  EXPECT_EQ(ended + abandoned, 60);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "windows/run_in_window.h"
+
+#include <QApplication>
+
+#include "windows/form1.h"
+
+WindowedEnd RunInWindow(StartedRun& run, kavelin::MessageBoxes* boxes) {
+  Form1 form(run, boxes);
+  QObject::connect(&form, &Form1::runAbandoned, qApp, &QCoreApplication::quit);
+  form.Load();
+  QApplication::exec();
+  return {form.Status(), form.RunAbandoned()};
+}
