@@ -281,7 +281,7 @@ TEST_F(CopyTest, AServerPathThatIsNoFileIsSaidSo) {
     Outcome copied = fs->CopyFile(from, tree.Path("local/config.pro"), false, true);
     EXPECT_EQ(copied.reason, "ist keine Datei") << from;
     EXPECT_TRUE(copied.atSource);
-    fs->KeepOpen({{from, ""}}, std::chrono::seconds(30));
+    fs->KeepOpen({{from, ""}}, Deadline(std::chrono::seconds(30)));
     copied = fs->CopyFile(from, tree.Path("local/config.pro"), false, true);
     fs->CloseKept();
     EXPECT_EQ(copied.reason, "ist keine Datei") << from << ", kept open";

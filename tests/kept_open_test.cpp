@@ -25,7 +25,7 @@ void Remove(const testing::TempTree& tree, const std::string& relative) {
   std::filesystem::remove(testing::FsPath(tree.Path(relative)));
 }
 
-constexpr auto kPatience = std::chrono::seconds(30);
+const Deadline kPatience{std::chrono::seconds(30)};
 
 std::vector<FileToKeep> Keep(const std::string& path, const std::string& unlessLike = "") {
   return {{path, unlessLike}};

@@ -19,10 +19,12 @@ TEST(LogFile, LinesOfStartsSharingTheFileStayWhole) {
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
-      std::unique_ptr<std::ostream> log;
-      ASSERT_TRUE(OpenLogFile(tree.Path("kavelin.log"), &log));
+      std::unique_ptr<LogFile> log;
+      ASSERT_TRUE(LogFile::Open(tree.Path("kavelin.log"), Deadline(), &log));
       const std::string line(1000 + 700 * w, static_cast<char>('a' + w));
       for (int i = 0; i < kLines; ++i) *log << line << '\n' << std::flush;
+      std::string why;
+      EXPECT_TRUE(log->Finish(&why)) << why;
     });
   }
   for (std::thread& writer : writers) writer.join();
@@ -40,11 +42,14 @@ TEST(LogFile, LinesOfStartsSharingTheFileStayWhole) {
 TEST(LogFile, AFolderIsRefusedAndAnExistingFileIsAppendedTo) {
   testing::TempTree tree;
   tree.MakeDir("logs");
-  std::unique_ptr<std::ostream> log;
-  EXPECT_FALSE(OpenLogFile(tree.Path("logs"), &log));
+  std::unique_ptr<LogFile> log;
+  EXPECT_FALSE(LogFile::Open(tree.Path("logs"), Deadline(), &log));
   tree.Write("kavelin.log", "gestern\n");
-  ASSERT_TRUE(OpenLogFile(tree.Path("kavelin.log"), &log));
+  ASSERT_TRUE(LogFile::Open(tree.Path("kavelin.log"), Deadline(), &log));
   *log << "heute" << '\n' << std::flush;
+  std::string why;
+  EXPECT_TRUE(log->Finish(&why)) << why;
+  *log << "zu spät" << '\n' << std::flush;  // after its end: dropped
   log.reset();
   EXPECT_EQ(tree.Read("kavelin.log"), "gestern\nheute\n");
 }

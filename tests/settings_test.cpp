@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
 
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
@@ -101,41 +106,70 @@ TEST(ReadSettings, NotesMissingAndEmptyLines) {
   }
 }
 
-// An editor saving kavelin.ini in place while a start reads it: the start
-// has the lines of one version, never the first lines of one and the last
-// of the other.
-// An editor saves by writing a new file and renaming it over the old one,
-// here between two reads of a file larger than one read: the settings come
-// from the one version that was opened, never from two (where the system
-// refuses the rename while the file is open, the save fails instead).
-TEST(ReadSettings, ReadsOneVersionOfTheFile) {
+// An editor saving kavelin.ini in place, again and again, while starts read
+// it: each start has the lines of one version, old or new, never lines of
+// both and never a line cut short (a folder that neither version names); or
+// it stops, saying that the file is being saved.
+TEST(ReadSettings, ReadsOneVersionOfAFileSavedInPlace) {
   TempTree tree;
-  std::string first, second;
-  const std::string padding(1000, 'x');
+  std::string versions[2];
   for (int n = 1; n <= 8; ++n) {
-    first += "alt" + std::to_string(n) + padding + "\r\n";
-    second += "neu" + std::to_string(n) + padding + "\r\n";
+    versions[0] += "alt" + std::to_string(n) + std::string(2000, 'a') + "\r\n";
+    versions[1] += "neu" + std::to_string(n) + std::string(3000, 'n') + "\r\n";
   }
-  tree.Write("kavelin.ini", first);
-  std::unique_ptr<FileSystem> real = MakeRealFileSystem();
-  FaultFileSystem fs(*real);
-  bool saved = false;
-  fs.beforeCall = [&](const testing::FileCall& call) {
-    if (call.op == FileOp::Read && !saved && fs.Count(FileOp::Read) > 1) {
-      saved = true;
-      tree.Write("kavelin.ini.neu", second);
-      // Windows may keep the name of a file that is open: the save then fails.
-      std::error_code refused;
-      std::filesystem::rename(tree.Path("kavelin.ini.neu"), tree.Path("kavelin.ini"), refused);
-      if (refused) std::filesystem::remove(tree.Path("kavelin.ini.neu"));
+  tree.Write("kavelin.ini", versions[0]);
+  std::atomic<bool> done{false};
+  std::atomic<int> saves{0};
+  std::thread editor([&] {
+    for (int i = 1; !done; ++i) {
+      // In place, in pieces, as an editor writes: truncated, then filled.
+      std::ofstream out(testing::FsPath(tree.Path("kavelin.ini")), std::ios::binary | std::ios::trunc);
+      if (!out) continue;  // held by a start that reads it (Windows)
+      const std::string& text = versions[i % 2];
+      for (std::size_t at = 0; at < text.size(); at += 4096) {
+        out.write(text.data() + at, static_cast<std::streamsize>(std::min<std::size_t>(4096, text.size() - at)));
+        out.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      out.close();
+      ++saves;
+      // Now and then long enough for a start to find the file still.
+      std::this_thread::sleep_for(std::chrono::milliseconds(i % 2 == 0 ? 100 : 3));
     }
-  };
-  SettingsGaps gaps;
-  Settings settings = ReadSettings(tree.Path("kavelin.ini"), fs, &gaps);
-  EXPECT_TRUE(saved);
-  EXPECT_EQ(settings.serverSup, "alt1" + padding);
-  EXPECT_EQ(settings.trailDir, "alt8" + padding);
-  EXPECT_EQ(fs.Count(FileOp::OpenForInput), 1);
+  });
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+  int starts = 0, whole = 0, mixed = 0, refused = 0;
+  // Two seconds of starts one after another, most of them in the middle of a save.
+  const auto began = std::chrono::steady_clock::now();
+  for (; starts < 100000 &&
+         (std::chrono::steady_clock::now() - began < std::chrono::seconds(2) || starts < 6 || saves < 10 || whole < 3);
+       ++starts) {
+    SettingsGaps gaps;
+    try {
+      const Settings settings = ReadSettings(tree.Path("kavelin.ini"), *fs, &gaps);
+      const std::string version = settings.serverSup.substr(0, 3);
+      const std::string lines[8] = {settings.serverSup, settings.serverPro, settings.serverHome, settings.localSup,
+                                    settings.localPro,  settings.localHome, settings.plotDir,    settings.trailDir};
+      bool one = !gaps.Any();
+      for (int n = 1; n <= 8; ++n) {
+        one = one && lines[n - 1] == (version == "alt" ? "alt" + std::to_string(n) + std::string(2000, 'a')
+                                                       : "neu" + std::to_string(n) + std::string(3000, 'n'));
+      }
+      EXPECT_TRUE(one) << "start " << starts << " read lines of more than one version, or a line cut short ("
+                       << gaps.Describe() << ")";
+      (one ? whole : mixed) += 1;
+    } catch (const SettingsError& error) {
+      EXPECT_EQ(error.Reason(), "die Datei ändert sich gerade (wird gespeichert)");
+      ++refused;
+    }
+  }
+  done = true;
+  editor.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_GE(whole, 3) << "of " << starts << " starts";
+  EXPECT_GE(saves, 10);
+  std::cout << starts << " starts during " << saves << " saves: " << whole << " read one version, " << refused
+            << " were refused\n";
 }
 
 TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
@@ -146,7 +180,7 @@ TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
   EXPECT_EQ(ReadNthLine(1, tree.Path("kavelin.ini"), fs), "alt");
   tree.Write("kavelin.ini", "neu\r\n");
   EXPECT_EQ(ReadNthLine(1, tree.Path("kavelin.ini"), fs), "neu");
-  EXPECT_EQ(fs.Count(FileOp::OpenForInput), 2);
+  EXPECT_EQ(fs.Count(FileOp::ReadStill), 2);
 }
 
 // No line is longer than a path can be: a file without line ends (a link to
@@ -202,7 +236,7 @@ TEST(ReadNthLine, MissingOrUnreadableFileThrowsWithTheReason) {
   }
   tree.Write("kavelin.ini", "a\r\n");
   FaultFileSystem fs(*real);
-  fs.Fail(FileOp::Read);
+  fs.Fail(FileOp::ReadStill);
   EXPECT_THROW(ReadNthLine(1, tree.Path("kavelin.ini"), fs), SettingsError);
 }
 

@@ -247,13 +247,12 @@ TEST_P(SettingsFaultTest, StopsBeforeCopyingAndSaysWhy) {
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SettingsFaultTest,
-    ::testing::Values(SettingsFault{"CannotCreate", FileOp::CreateEmpty, false,
-                                    " kann nicht angelegt werden: Testfehler"},
-                      SettingsFault{"CannotOpen", FileOp::OpenForInput, true, " kann nicht gelesen werden: Testfehler"},
-                      SettingsFault{"ReadFails", FileOp::Read, true, " kann nicht gelesen werden: Testfehler"}),
-    [](const ::testing::TestParamInfo<SettingsFault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsFaultTest,
+                         ::testing::Values(SettingsFault{"CannotCreate", FileOp::CreateEmpty, false,
+                                                         " kann nicht angelegt werden: Testfehler"},
+                                           SettingsFault{"ReadFails", FileOp::ReadStill, true,
+                                                         " kann nicht gelesen werden: Testfehler"}),
+                         [](const ::testing::TestParamInfo<SettingsFault>& info) { return info.param.name; });
 
 TEST_F(UpdateRunTest, ValuesAreUsedExactlyAsWritten) {
   // A trailing blank is part of the path: this file is not the server's config.sup.

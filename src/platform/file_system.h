@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/deadline.h"
+
 namespace kavelin {
 
 // The answer of a file operation: success, or failure with the system's reason
@@ -55,14 +57,6 @@ struct FileToKeep {
   std::string unlessLike;
 };
 
-// A text file opened for input; it is closed when the object goes.
-class InputFile {
- public:
-  virtual ~InputFile() = default;
-  // Reads up to `size` bytes; `*got` is 0 at the end of the file.
-  virtual Outcome Read(char* buffer, std::size_t size, std::size_t* got) = 0;
-};
-
 // Every file operation the program makes. Paths are UTF-8 text; the
 // implementation turns them into whatever the system wants.
 class FileSystem {
@@ -88,7 +82,12 @@ class FileSystem {
   // files and without subdirectories, in no particular order. A link to a
   // plain file counts.
   virtual Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) = 0;
-  virtual Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) = 0;
+  // Up to `limit` bytes of a plain file, one version of it: a file that is
+  // saved in place while it is read is read again a little later, and one
+  // that never holds still fails. A file that gives no answer by `deadline`
+  // (on a share that stopped answering) fails then.
+  virtual Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline,
+                            std::string* bytes) = 0;
   // Creates the file empty when it is missing; an existing file keeps its content.
   virtual Outcome CreateEmptyFile(const std::string& path) = 0;
   // Whether two paths name one file: through another spelling, a link or a
@@ -102,12 +101,13 @@ class FileSystem {
   // from that one look (a copy from the bytes read ahead), instead of going
   // to the path again. On a server share every look is a round trip, and
   // they overlap. A file that cannot be opened is kept as that answer.
-  // Waits at most `patience`; returns the paths that did not answer by
-  // then: every call on them fails at once from then on, without going to
-  // the path. Where the system offers nothing better, this keeps nothing.
-  virtual std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) {
+  // Waits until `deadline` at most, then and later for the look after
+  // reading too; returns the paths that did not answer by then: every call on
+  // them fails at once from then on, without going to the path. Where the
+  // system offers nothing better, this keeps nothing.
+  virtual std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) {
     (void)files;
-    (void)patience;
+    (void)deadline;
     return {};
   }
   virtual void CloseKept() {}
@@ -116,8 +116,8 @@ class FileSystem {
 // Keeps the given files open for as long as it lives.
 class KeptOpen {
  public:
-  KeptOpen(FileSystem& fs, const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) : fs_(fs) {
-    silent_ = fs_.KeepOpen(files, patience);
+  KeptOpen(FileSystem& fs, const std::vector<FileToKeep>& files, const Deadline& deadline) : fs_(fs) {
+    silent_ = fs_.KeepOpen(files, deadline);
   }
   ~KeptOpen() { Close(); }
   KeptOpen(const KeptOpen&) = delete;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/far_file.h"
 #include "platform/file_system.h"
 #include "platform/kept_files.h"
 #include "platform/posix_failure.h"
@@ -23,28 +24,6 @@ FileTime WriteTimeOf(const struct stat& st) {
   // Whole seconds, the fraction dropped (tv_nsec is never negative).
   return FileTime{std::chrono::seconds{st.st_mtim.tv_sec}};
 }
-
-class PosixInputFile : public InputFile {
- public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
-  ~PosixInputFile() override { close(fd_); }
-  PosixInputFile(const PosixInputFile&) = delete;
-  PosixInputFile& operator=(const PosixInputFile&) = delete;
-
-  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
-    for (;;) {
-      ssize_t n = read(fd_, buffer, size);
-      if (n >= 0) {
-        *got = static_cast<std::size_t>(n);
-        return Outcome::Ok();
-      }
-      if (errno != EINTR) return PosixFailure();
-    }
-  }
-
- private:
-  int fd_;
-};
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -116,18 +95,8 @@ class PosixFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override {
-    // Without waiting for a writer, should the path be a FIFO by now.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return PosixFailure();
-    struct stat st;
-    const int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
-    if (error) {
-      close(fd);
-      return PosixFailure(error);
-    }
-    *file = std::make_unique<PosixInputFile>(fd);
-    return Outcome::Ok();
+  Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override {
+    return ReadHeldStill(path, limit, deadline, bytes);
   }
 
   Outcome CreateEmptyFile(const std::string& path) override {

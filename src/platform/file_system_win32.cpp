@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/far_file.h"
 #include "platform/file_calls_win32.h"
 #include "platform/kept_files.h"
 #include "platform/safe_copy.h"
@@ -20,22 +21,6 @@ FileTime WriteTimeOf(const FILETIME& time) {
   if (ticks % kTicksPerSecond < 0) --seconds;
   return FileTime{std::chrono::seconds{seconds}};
 }
-
-class WindowsInputFile : public InputFile {
- public:
-  explicit WindowsInputFile(HANDLE handle) : file_(handle) {}
-
-  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
-    DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD read = 0;
-    if (!ReadFile(file_.Get(), buffer, wanted, &read, nullptr)) return Failure();
-    *got = read;
-    return Outcome::Ok();
-  }
-
- private:
-  Handle file_;
-};
 
 class WindowsFileSystem : public FileSystem {
  public:
@@ -122,13 +107,8 @@ class WindowsFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override {
-    std::optional<std::wstring> wide = SystemPath(path);
-    if (!wide) return NotText();
-    Handle opened;
-    if (Outcome result = OpenPlainFile(*wide, FILE_FLAG_SEQUENTIAL_SCAN, &opened); !result) return result;
-    *file = std::make_unique<WindowsInputFile>(opened.Release());
-    return Outcome::Ok();
+  Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override {
+    return ReadHeldStill(path, limit, deadline, bytes);
   }
 
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {

@@ -27,15 +27,15 @@ class ForwardingFileSystem : public FileSystem {
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override {
     return next_.ListPlainFiles(dir, names);
   }
-  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override {
-    return next_.OpenForInput(path, file);
+  Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override {
+    return next_.ReadStill(path, limit, deadline, bytes);
   }
   Outcome CreateEmptyFile(const std::string& path) override { return next_.CreateEmptyFile(path); }
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
     return next_.SameFile(a, b, same);
   }
-  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override {
-    return next_.KeepOpen(files, patience);
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override {
+    return next_.KeepOpen(files, deadline);
   }
   void CloseKept() override { next_.CloseKept(); }
 

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/far_file.h"
+#include "platform/held_still.h"
 #include "platform/safe_copy.h"
 #include "platform/system_reason.h"
 
@@ -28,19 +30,6 @@ struct Waiting {
   std::mutex mutex;
   std::condition_variable changed;
   std::size_t unanswered = 0;  // KeepOpen is woken only by the last answer
-
-  // In short slices: a wake-up that the system's timed wait loses (seen
-  // under Wine) costs a slice, not the whole patience.
-  template <typename Done>
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline, Done done) {
-    while (!done()) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= deadline) return false;
-      changed.wait_for(lock,
-                       std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(5), deadline - now));
-    }
-    return true;
-  }
 };
 
 // Files larger than this are copied the usual way, from the path.
@@ -76,8 +65,6 @@ void LookAt(const std::string& path, const std::string& unlessLike, File* file, 
 
 Outcome Failure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
 
-Outcome Silent() { return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet"); }
-
 }  // namespace
 
 // One kept file, shared by the run and its looking thread, which opens and
@@ -109,7 +96,7 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
   const bool read = found.read;
   const auto lookAfterReading = [&] {
     Facts after;
-    return !read || (file.Look(&after) == 0 && !Changed(opened, after));
+    return !read || (LookAfterReading(file, opened, &after) == 0 && !Changed(opened, after));
   };
   const bool closeFirst = HoldingBlocksReplacement();
   bool still = false;
@@ -173,11 +160,10 @@ KeepingFileSystem::~KeepingFileSystem() {
   JoinFinished();
 }
 
-std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files,
-                                                     std::chrono::milliseconds patience) {
+std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) {
   CloseKept();
   JoinFinished();
-  patience_ = patience;
+  deadline_ = deadline;
   auto waiting = std::make_shared<Waiting>();
   waiting->unanswered = files.size();
   std::vector<std::shared_ptr<Look>> looks;
@@ -192,9 +178,8 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
         [look, path = file.path, unlessLike = file.unlessLike] { KeepLooking(look, path, unlessLike); });
   }
   std::unique_lock<std::mutex> lock(waiting->mutex);
-  waiting->WaitFor(lock, std::chrono::steady_clock::now() + patience, [&] {
-    return std::all_of(looks.begin(), looks.end(), [](const auto& look) { return look->answered; });
-  });
+  WaitUntil(waiting->changed, lock, deadline.At(),
+            [&] { return std::all_of(looks.begin(), looks.end(), [](const auto& look) { return look->answered; }); });
   std::vector<std::string> silent;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (looks[i]->answered) {
@@ -216,11 +201,9 @@ void KeepingFileSystem::CloseKept() { kept_.clear(); }
 Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* still) {
   Waiting& waiting = *look->waiting;
   std::unique_lock<std::mutex> lock(waiting.mutex);
-  // On a share that stops answering, the run waits no longer than for the
-  // first look.
-  if (!waiting.WaitFor(lock, std::chrono::steady_clock::now() + patience_, [&] { return look->settled; })) {
-    return Silent();
-  }
+  // On a share that stops answering, the run waits no longer than the
+  // start's deadline.
+  if (!WaitUntil(waiting.changed, lock, deadline_.At(), [&] { return look->settled; })) return NoAnswer();
   *still = look->heldStill;
   return Outcome::Ok();
 }
@@ -234,7 +217,7 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   const std::shared_ptr<Look>* kept = Find(path);
   if (!kept) return next_.Inspect(path, facts);
   *facts = PathFacts{};
-  if (!*kept) return Silent();
+  if (!*kept) return NoAnswer();
   const Found& look = (*kept)->found;
   if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : Failure(look.code);
   facts->kind = look.facts.plain       ? PathKind::kPlainFile
@@ -248,7 +231,7 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
 Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
   const std::shared_ptr<Look>* kept = Find(path);
   if (!kept) return next_.ReadLastWriteTime(path, written, size);
-  if (!*kept) return Silent();
+  if (!*kept) return NoAnswer();
   const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code);
   if (!look.facts.plain) return NotAFile(look.facts);
@@ -261,14 +244,14 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
                                     bool keepBackup) {
   const std::shared_ptr<Look>* kept = Find(existing);
   if (!kept) return next_.CopyFile(existing, target, failIfExists, keepBackup);
-  if (!*kept) return Silent().AtSource();
+  if (!*kept) return NoAnswer().AtSource();
   const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code).AtSource();
   // Kept as no file: it stays so for the run, whatever the path holds now.
   if (!look.facts.plain) return NotAFile(look.facts).AtSource();
-  // Not read ahead (too large, or thought not wanted): from the path, as any
-  // copy.
-  if (!look.read) return next_.CopyFile(existing, target, failIfExists, keepBackup);
+  // Not read ahead (too large, or thought not wanted): from the path, with
+  // the checks of every copy, and no longer than the deadline allows.
+  if (!look.read) return SafeCopyFromFar(existing, target, failIfExists, keepBackup, deadline_);
   const std::shared_ptr<Look> held = *kept;
   bool moved = false;
   Outcome copied = SafeCopyFromBytes(
@@ -276,7 +259,7 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
       [this, held](bool* still) { return HeldStill(held, still); }, &moved);
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
-  return moved ? next_.CopyFile(existing, target, failIfExists, keepBackup) : copied;
+  return moved ? SafeCopyFromFar(existing, target, failIfExists, keepBackup, deadline_) : copied;
 }
 
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
@@ -309,7 +292,7 @@ Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* sam
 Outcome KeepingFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
   for (const std::string* path : {&a, &b}) {
     const std::shared_ptr<Look>* kept = Find(*path);
-    if (kept && !*kept) return Silent();
+    if (kept && !*kept) return NoAnswer();
     if (kept && (*kept)->found.code != 0) return Failure((*kept)->found.code);
   }
   return next_.SameFile(a, b, same);

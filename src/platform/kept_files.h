@@ -28,9 +28,9 @@ class KeepingFileSystem : public ForwardingFileSystem {
   Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
-  // Waits at most `patience` for all of them; the threads of those that did
-  // not answer in that time are left behind, owning all they use.
-  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override;
+  // Waits until `deadline` at most for all of them; the threads of those
+  // that did not answer by then are left behind, owning all they use.
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override;
   // The answers end; the threads close their files by themselves.
   void CloseKept() override;
 
@@ -51,7 +51,7 @@ class KeepingFileSystem : public ForwardingFileSystem {
   std::map<std::string, std::shared_ptr<Look>> kept_;
   // The threads of the files that answered, until they are joined.
   std::vector<std::pair<std::thread, std::shared_ptr<Look>>> running_;
-  std::chrono::milliseconds patience_{0};
+  Deadline deadline_{std::chrono::milliseconds(0)};
 };
 
 // The system's own file system, without keeping.

@@ -1,20 +1,80 @@
 #include "platform/log_file.h"
 
+#include <condition_variable>
+#include <deque>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <streambuf>
+#include <thread>
 
 namespace kavelin {
+
+// Shared by the log and its thread; the thread alone touches the file.
+struct LogFile::Writer {
+  std::string path;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> lines;      // handed over, not yet written
+  std::optional<Outcome> opened;      // the open's answer, once it came
+  bool busy = false;                  // a call on the file is on its way
+  Deadline::Clock::time_point since;  // when that call began
+  bool closing = false;
+  bool finished = false;  // the thread is at its end
+  std::thread thread;
+
+  void Work() {
+    Begin();
+    std::intptr_t file = -1;
+    const Outcome result = log_calls::Open(path, &file);
+    std::unique_lock<std::mutex> lock(mutex);
+    busy = false;
+    opened = result;
+    changed.notify_all();
+    bool failed = !result;
+    for (;;) {
+      changed.wait(lock, [&] { return !lines.empty() || closing; });
+      if (lines.empty()) break;
+      std::string line = std::move(lines.front());
+      lines.pop_front();
+      if (failed) continue;
+      busy = true;
+      since = Deadline::Clock::now();
+      lock.unlock();
+      Outcome written = log_calls::Append(file, line.data(), line.size());
+      if (!written) {
+        // Once: a full disk would otherwise repeat it for every line.
+        std::cerr << "Die Protokolldatei " << path << " kann nicht weiter geschrieben werden: " << written.reason
+                  << std::endl;
+        failed = true;
+      }
+      lock.lock();
+      busy = false;
+      changed.notify_all();
+    }
+    lock.unlock();
+    if (result) log_calls::Close(file);
+    lock.lock();
+    finished = true;
+    changed.notify_all();
+  }
+  // The open is a call on the file too.
+  void Begin() {
+    std::lock_guard<std::mutex> lock(mutex);
+    busy = true;
+    since = Deadline::Clock::now();
+  }
+  bool Idle() const { return opened && lines.empty() && !busy; }
+};
+
 namespace {
 
-// Gathers what is written until the stream is flushed, then appends it with
-// one call.
-class LineBuffer : public std::streambuf {
+// Gathers what is written until the stream is flushed, then hands it to the
+// log's thread as one line.
+class HandOver : public std::streambuf {
  public:
-  LineBuffer(std::string path, std::intptr_t file) : path_(std::move(path)), file_(file) {}
-  ~LineBuffer() override {
-    sync();
-    log_calls::Close(file_);
-  }
+  explicit HandOver(std::shared_ptr<LogFile::Writer> writer) : writer_(std::move(writer)) {}
+  ~HandOver() override { sync(); }
 
  protected:
   int_type overflow(int_type c) override {
@@ -26,44 +86,82 @@ class LineBuffer : public std::streambuf {
     return n;
   }
   int sync() override {
-    if (pending_.empty() || failed_) {
-      pending_.clear();
-      return 0;
-    }
-    if (Outcome written = log_calls::Append(file_, pending_.data(), pending_.size()); !written) {
-      // Once: a full disk would otherwise repeat it for every line.
-      failed_ = true;
-      std::cerr << "Die Protokolldatei " << path_ << " kann nicht weiter geschrieben werden: " << written.reason
-                << std::endl;
+    if (pending_.empty()) return 0;
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    if (!writer_->closing) {
+      writer_->lines.push_back(std::move(pending_));
+      writer_->changed.notify_all();
     }
     pending_.clear();
     return 0;
   }
 
  private:
-  std::string path_;
-  std::intptr_t file_;
+  std::shared_ptr<LogFile::Writer> writer_;
   std::string pending_;
-  bool failed_ = false;
 };
 
-class LogStream : public std::ostream {
- public:
-  LogStream(const std::string& path, std::intptr_t file) : std::ostream(nullptr), buffer_(path, file) {
-    rdbuf(&buffer_);
-  }
-
- private:
-  LineBuffer buffer_;
-};
+// A second: what a log on a disk that answers ever needs, past the deadline.
+constexpr auto kGrace = std::chrono::seconds(1);
 
 }  // namespace
 
-Outcome OpenLogFile(const std::string& path, std::unique_ptr<std::ostream>* stream) {
-  std::intptr_t file = -1;
-  if (Outcome opened = log_calls::Open(path, &file); !opened) return opened;
-  *stream = std::make_unique<LogStream>(path, file);
+LogFile::LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer, const Deadline& deadline)
+    : std::ostream(buffer.get()), buffer_(std::move(buffer)), writer_(std::move(writer)), deadline_(deadline) {}
+
+Outcome LogFile::Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log) {
+  auto writer = std::make_shared<Writer>();
+  writer->path = path;
+  // The thread owns the writer as much as the log does: one left behind on
+  // a share that never answers uses nothing that goes away.
+  writer->thread = std::thread([writer] { writer->Work(); });
+  std::unique_lock<std::mutex> lock(writer->mutex);
+  WaitUntil(writer->changed, lock, std::min(deadline.At(), Deadline::Clock::now() + kGrace),
+            [&] { return writer->opened.has_value(); });
+  if (writer->opened && !*writer->opened) {
+    const Outcome refused = *writer->opened;
+    writer->closing = true;
+    writer->changed.notify_all();
+    lock.unlock();
+    writer->thread.join();
+    return refused;
+  }
+  lock.unlock();
+  log->reset(new LogFile(std::make_unique<HandOver>(writer), writer, deadline));
   return Outcome::Ok();
+}
+
+bool LogFile::Finish(std::string* why) {
+  if (finished_) return true;
+  finished_ = true;
+  flush();
+  Writer& w = *writer_;
+  std::unique_lock<std::mutex> lock(w.mutex);
+  const auto now = Deadline::Clock::now();
+  // Silent since before the deadline: given up at once.
+  const bool silent = (w.busy || !w.opened) && deadline_.Passed() && w.since < deadline_.At();
+  const bool written =
+      !silent && WaitUntil(w.changed, lock, std::max(deadline_.At(), now + kGrace), [&] { return w.Idle(); });
+  w.closing = true;
+  w.changed.notify_all();
+  const bool openedLate = written && w.opened && !*w.opened;
+  if (openedLate) *why = "kann nicht geöffnet werden: " + w.opened->reason;
+  if (!written) *why = "hat nicht rechtzeitig geantwortet; ihr fehlen Zeilen dieses Starts";
+  // A thread at its end is joined; one still waiting on the share is not.
+  const bool ended = written && WaitUntil(w.changed, lock, now + kGrace, [&] { return w.finished; });
+  std::thread thread = std::move(w.thread);
+  lock.unlock();
+  if (ended) {
+    thread.join();
+  } else {
+    thread.detach();
+  }
+  return written && !openedLate;
+}
+
+LogFile::~LogFile() {
+  std::string why;
+  Finish(&why);
 }
 
 }  // namespace kavelin

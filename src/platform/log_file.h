@@ -1,22 +1,48 @@
 #pragma once
-// The log file of --log=FILE: every line appended with one write, so that
-// starts sharing one log file never tear or join each other's lines.
+// The log file of --log=FILE. A thread of its own opens it and appends each
+// line with one write, so that starts sharing one log file never tear or join
+// each other's lines, and a log on a share that stops answering holds up
+// nothing: a line is handed over without waiting for the file.
 
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "platform/deadline.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
 
-// Opens FILE for appending, creating a missing one. Never blocks and never
-// follows a link to nowhere: a FIFO, a device or a dangling link is refused
-// with the reason. The stream hands each flushed line to the file in one
-// write; a write that fails is reported once on standard error, and the
-// stream then writes nothing more.
-Outcome OpenLogFile(const std::string& path, std::unique_ptr<std::ostream>* stream);
+class LogFile : public std::ostream {
+ public:
+  // Opens FILE for appending, creating a missing one, never waiting on a
+  // FIFO and never following a link to nowhere: a FIFO, a device or a
+  // dangling link is refused with the reason. The open's answer is waited
+  // for a second at most, and not beyond `deadline`; a log that has not
+  // answered by then takes its lines once it does. Each flush hands the
+  // lines so far to the file; a write that fails is reported once on
+  // standard error, and nothing more is written then.
+  static Outcome Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log);
+  ~LogFile() override;
+
+  // Waits until every line handed over is in the file: until the deadline,
+  // and past it a second more, but not at all for a log that has given no
+  // answer since before the deadline. False when the file did not take them
+  // all, or could not be opened after all; `*why` says which. Lines that
+  // come later are dropped.
+  bool Finish(std::string* why);
+
+  struct Writer;
+
+ private:
+  LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer, const Deadline& deadline);
+
+  std::unique_ptr<std::streambuf> buffer_;
+  std::shared_ptr<Writer> writer_;
+  Deadline deadline_;
+  bool finished_ = false;
+};
 
 // The system's side: open, one write of a whole line, close.
 namespace log_calls {

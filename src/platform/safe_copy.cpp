@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/far_file.h"
+#include "platform/held_still.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {
@@ -18,17 +20,18 @@ namespace {
 
 using namespace copy_calls;
 
-// A source that changes while it is read is tried again after a pause, this
-// many times in all.
-constexpr int kAttempts = 5;
-constexpr auto kPause = std::chrono::milliseconds(200);
+// A call that another program keeps from succeeding for a moment (an open
+// of a source being written, a rename over a target held open) is made again
+// after a pause, this many times in all.
+constexpr int kBusyAttempts = 5;
+constexpr auto kBusyPause = std::chrono::milliseconds(200);
 // Another program that holds the target's folder locked is waited for this
 // long: a stuck process must not stall every login.
 constexpr auto kFolderPatience = std::chrono::seconds(10);
 constexpr std::size_t kChunk = 1 << 20;
 constexpr std::size_t kHexDigits = 16;
 
-Outcome SystemFailure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
+Outcome SystemFailure(Code code) { return FarFailure(code); }
 
 // A call that another program may keep from succeeding for a moment: made
 // again after a pause while `passing` says so, a few times at most.
@@ -36,8 +39,8 @@ template <typename Call, typename Passing>
 Code WithPatience(Call call, Passing passing) {
   for (int attempt = 1;; ++attempt) {
     const Code code = call();
-    if (code == 0 || !passing(code) || attempt == kAttempts) return code;
-    std::this_thread::sleep_for(kPause);
+    if (code == 0 || !passing(code) || attempt == kBusyAttempts) return code;
+    std::this_thread::sleep_for(kBusyPause);
   }
 }
 
@@ -164,6 +167,17 @@ class FileSource : public Source {
 
  private:
   File& file_;
+};
+
+class FarSource : public Source {
+ public:
+  explicit FarSource(FarFile& file) : file_(file) {}
+  Code Rewind() override { return file_.Rewind(); }
+  Code Read(char* buffer, std::size_t size, std::size_t* got) override { return file_.Read(buffer, size, got); }
+  Code Look(Facts* facts) override { return file_.Look(facts); }
+
+ private:
+  FarFile& file_;
 };
 
 class BytesSource : public Source {
@@ -346,7 +360,7 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   if (Outcome result = CopyContent(source, temp.file(), opened.size, &copied); !result) return result;
   // The look after reading: a save in place, a truncation, a rename.
   Facts after;
-  if (Code code = source.Look(&after)) return SystemFailure(code).AtSource();
+  if (Code code = LookAfterReading(source, opened, &after)) return SystemFailure(code).AtSource();
   if (copied != opened.size || Changed(opened, after)) {
     *changed = true;
     return Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
@@ -422,9 +436,9 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
     if (!facts.plain) return NotAFile(facts).AtSource();
     bool changed = false;
     Outcome result = CopyOnce(source, facts, target, failIfExists, keepBackup, &changed);
-    if (!changed || attempt == kAttempts) return result;
+    if (!changed || attempt == kReadAgainAttempts) return result;
     // The server's file is being saved: a little later it may hold still.
-    std::this_thread::sleep_for(kPause);
+    std::this_thread::sleep_for(kReadAgainPause);
     if (Code code = source.Look(&facts)) return SystemFailure(code).AtSource();
   }
 }
@@ -456,6 +470,16 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   Facts opened;
   if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
   return SafeCopyFrom(source, opened, target, failIfExists, keepBackup);
+}
+
+Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup,
+                        const Deadline& deadline) {
+  FarFile source(deadline);
+  if (Code code = WithPatience([&] { return source.Open(existing); }, IsBusy)) return SystemFailure(code).AtSource();
+  Facts opened;
+  if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
+  FarSource bytes(source);
+  return CopyFromSource(bytes, opened, target, failIfExists, keepBackup);
 }
 
 void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/copy_calls.h"
+#include "platform/deadline.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
@@ -54,6 +55,13 @@ using HeldStillQuestion = std::function<Outcome(bool* heldStill)>;
 // says so: the file is to be copied from its path.
 Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& facts, const std::string& target,
                           bool failIfExists, bool keepBackup, const HeldStillQuestion& heldStill, bool* moved);
+
+// The same copy from a file that may lie on a share that stops answering:
+// every call on the source waits no longer than `deadline`, and a source
+// that does not answer by then is a failure to read it (nothing is put in
+// place).
+Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup,
+                        const Deadline& deadline);
 
 // For a program that is being ended in the middle of its work: removes the
 // temporary files of every copy in progress, and keeps each of them from

@@ -52,26 +52,13 @@ std::string ServerProblem(FileSystem& fs, const std::string& path) {
   return std::string();
 }
 
-// Whether two files hold the same bytes; read only when their sizes agree.
-bool SameBytes(FileSystem& fs, const std::string& a, const std::string& b) {
-  std::unique_ptr<InputFile> first, second;
-  if (!fs.OpenForInput(a, &first) || !fs.OpenForInput(b, &second)) return false;
-  char one[16384], other[16384];
-  for (;;) {
-    std::size_t got = 0;
-    if (!first->Read(one, sizeof one, &got)) return false;
-    if (got == 0) {
-      std::size_t rest = 0;
-      return second->Read(other, 1, &rest) && rest == 0;
-    }
-    // The second file as far as the first went.
-    for (std::size_t filled = 0; filled < got;) {
-      std::size_t more = 0;
-      if (!second->Read(other + filled, got - filled, &more) || more == 0) return false;
-      filled += more;
-    }
-    if (std::char_traits<char>::compare(one, other, got) != 0) return false;
-  }
+// Whether two files of `size` bytes hold the same bytes; the server's is
+// waited for no longer than the deadline.
+bool SameBytes(FileSystem& fs, const std::string& a, const std::string& b, std::uint64_t size,
+               const Deadline& deadline) {
+  std::string first, second;
+  const std::size_t limit = static_cast<std::size_t>(size) + 1;
+  return fs.ReadStill(a, limit, deadline, &first) && fs.ReadStill(b, limit, deadline, &second) && first == second;
 }
 
 // What keeps a local file from being written: empty for a file or nothing.
@@ -86,7 +73,8 @@ std::string Stamps(const FileTimes& times) {
 }
 
 // config.sup: written at every start, unless it has the server's bytes and time.
-void TellSup(FileSystem& fs, Report& report, const std::string& server, const std::string& local) {
+void TellSup(FileSystem& fs, Report& report, const std::string& server, const std::string& local,
+             const Deadline& deadline) {
   const std::string head = "config.sup " + local + ": ";
   if (const std::string problem = ServerProblem(fs, server); !problem.empty()) {
     report.Trouble(head + "ein Start kann sie nicht schreiben, " + server + " " + problem + ".");
@@ -103,7 +91,8 @@ void TellSup(FileSystem& fs, Report& report, const std::string& server, const st
   }
   report.Line(head + "wird mit " + server + " abgeglichen.");
   report.Line(Stamps(times));
-  const bool sameBytes = times.local && times.serverSize == times.localSize && SameBytes(fs, server, local);
+  const bool sameBytes =
+      times.local && times.serverSize == times.localSize && SameBytes(fs, server, local, times.serverSize, deadline);
   if (sameBytes && times.server == times.local) {
     report.Line("  ein Start lässt sie, wie sie ist: dieselben Bytes und dieselbe Zeit.");
   } else if (sameBytes) {
@@ -198,7 +187,7 @@ RunStatus DryRun(const RunContext& context) {
   Settings settings;
   SettingsGaps gaps;
   try {
-    settings = ReadSettings(settingsPath, fs, &gaps);
+    settings = ReadSettings(settingsPath, fs, &gaps, {}, context.deadline);
   } catch (const SettingsError& error) {
     report.Line(UnreadableStop(error));
     return report.End(RunStatus::kStopped);
@@ -221,9 +210,9 @@ RunStatus DryRun(const RunContext& context) {
                              {{settings.serverSup, settings.serverSup},
                               {settings.serverPro, settings.serverPro},
                               {settings.serverHome, settings.serverHome}},
-                             context.serverPatience);
+                             context.deadline);
   for (const std::string& silent : serverFiles.Silent()) {
-    report.Trouble(SilentServerLine(silent, context.serverPatience));
+    report.Trouble(SilentServerLine(silent, context.deadline.Patience()));
   }
   const bool serverExists[3] = {FileExists(fs, settings.serverSup), FileExists(fs, settings.serverPro),
                                 FileExists(fs, settings.serverHome)};
@@ -231,7 +220,7 @@ RunStatus DryRun(const RunContext& context) {
     report.Line(CrossWiredStop(settingsPath, wiring));
     return report.End(RunStatus::kStopped);
   }
-  TellSup(fs, report, settings.serverSup, settings.localSup);
+  TellSup(fs, report, settings.serverSup, settings.localSup, context.deadline);
   TellPro(fs, report, context.now, "config.pro", settings.serverPro, settings.localPro);
   TellPro(fs, report, context.now, "config.pro(home)", settings.serverHome, settings.localHome);
   TellDirectory(fs, report, "Plotverzeichnis", PlotDirectoryKind(context.fallbacks.plot), settings.plotDir);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/deadline.h"
 #include "platform/file_system.h"
 #include "run/fallback_directories.h"
 #include "run/message_boxes.h"
@@ -23,8 +24,9 @@ struct RunContext {
   // --ini=FILE: the settings file instead of kavelin.ini in the program's
   // directory; it is the administrator's and is never created.
   std::string settingsFile = {};
-  // --timeout=SECONDS: how long the server's files are waited for.
-  std::chrono::milliseconds serverPatience = std::chrono::seconds(30);
+  // --timeout=SECONDS from the program's start: until then a share (the
+  // server's files, a settings file or a log file there) is waited for.
+  Deadline deadline{std::chrono::seconds(30)};
 };
 
 }  // namespace kavelin

@@ -128,7 +128,7 @@ RunStatus RunUpdate(const RunContext& context) {
   Settings settings;
   SettingsGaps gaps;
   try {
-    settings = ReadSettings(settingsPath, fs, &gaps);
+    settings = ReadSettings(settingsPath, fs, &gaps, {}, context.deadline);
   } catch (const SettingsError& error) {
     return StopForSettings(log, UnreadableStop(error));
   }
@@ -150,9 +150,9 @@ RunStatus RunUpdate(const RunContext& context) {
   KeptOpen serverFiles(
       fs,
       {{settings.serverSup, ""}, {settings.serverPro, settings.localPro}, {settings.serverHome, settings.localHome}},
-      context.serverPatience);
+      context.deadline);
   for (const std::string& silent : serverFiles.Silent()) {
-    log.Trouble(SilentServerLine(silent, context.serverPatience));
+    log.Trouble(SilentServerLine(silent, context.deadline.Patience()));
   }
   const bool serverExists[3] = {
       CheckServerFile(context, log, settings.serverSup, "Datei config.sup auf Server nicht vorhanden "),

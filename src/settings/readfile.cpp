@@ -143,22 +143,36 @@ class ByteSource {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-class SettingsInput : public ByteSource {
+// The bytes read from the file, one version of it.
+class BytesInput : public ByteSource {
  public:
-  SettingsInput(const std::string& path, FileSystem& fs) : path_(path) {
-    if (Outcome opened = fs.OpenForInput(path, &file_); !opened) throw SettingsError(path, opened.reason);
-  }
-
+  explicit BytesInput(const std::string& bytes) : bytes_(bytes) {}
   std::size_t Read(char* buffer, std::size_t size) override {
-    std::size_t got = 0;
-    if (Outcome read = file_->Read(buffer, size, &got); !read) throw SettingsError(path_, read.reason);
+    const std::size_t got = std::min(size, bytes_.size() - at_);
+    std::copy_n(bytes_.data() + at_, got, buffer);
+    at_ += got;
     return got;
   }
 
  private:
-  const std::string& path_;
-  std::unique_ptr<InputFile> file_;
+  const std::string& bytes_;
+  std::size_t at_ = 0;
 };
+
+// Never more than `count` lines of the longest kind can matter (a character
+// takes up to two units of two bytes, or four bytes): a file that goes on
+// beyond is not read to its end.
+std::size_t Enough(std::size_t count) { return count * (4 * kLongestLine + 4) + 4; }
+
+// The file's first bytes, as much as `count` lines can take, read while the
+// file held still: one version of it, whatever an editor does meanwhile.
+std::string ReadBytes(std::size_t count, const std::string& path, FileSystem& fs, const Deadline& deadline) {
+  std::string bytes;
+  if (Outcome read = fs.ReadStill(path, Enough(count) + 2, deadline, &bytes); !read) {
+    throw SettingsError(path, read.reason);
+  }
+  return bytes;
+}
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(const std::string& text) {
@@ -218,10 +232,7 @@ std::vector<std::optional<std::string>> LinesOf(std::size_t count, std::size_t c
   }
   const auto first = static_cast<unsigned char>(buffer[0]), second = static_cast<unsigned char>(buffer[1]);
   if (head >= 2 && ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))) {
-    // Never more than `count` lines of the longest kind can matter (a
-    // character takes up to two units of two bytes): a file that goes on
-    // beyond is not read to its end.
-    const std::size_t enough = count * (4 * kLongestLine + 4) + 4;
+    const std::size_t enough = Enough(count);
     std::string bytes(buffer + 2, head - 2);
     for (std::size_t got; bytes.size() < enough && (got = input.Read(buffer, sizeof buffer)) > 0;) {
       bytes.append(buffer, got);
@@ -244,17 +255,20 @@ std::vector<std::optional<std::string>> LinesOf(std::size_t count, std::size_t c
 
 }  // namespace
 
-std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs) {
-  SettingsInput input(path, fs);
+std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs,
+                                                       const Deadline& deadline) {
+  const std::string bytes = ReadBytes(static_cast<std::size_t>(std::max(count, 1)), path, fs, deadline);
   if (count < 1) return {};
+  BytesInput input(bytes);
   return LinesOf(static_cast<std::size_t>(count), 1, input, path);
 }
 
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs) {
-  SettingsInput input(path, fs);
+  const std::string bytes = ReadBytes(static_cast<std::size_t>(std::max(n, 1)), path, fs, Deadline());
   // No line has a number below 1.
   if (n < 1) return std::string();
   const auto wanted = static_cast<std::size_t>(n);
+  BytesInput input(bytes);
   return LinesOf(wanted, wanted, input, path).back().value_or(std::string());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/deadline.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
@@ -31,8 +32,10 @@ class SettingsError : public std::runtime_error {
 std::string ReadNthLine(std::int32_t n, const std::string& path, FileSystem& fs);
 
 // Lines 1 to `count` as ReadNthLine reads them, each empty (no value) where
-// the file has fewer lines, with the file opened and read once: one version
-// of the file, whatever an editor does to it meanwhile.
-std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs);
+// the file has fewer lines, with the file read once while it held still: one
+// version of the file, whatever an editor does to it meanwhile. A file on a
+// share is waited for no longer than `deadline`.
+std::vector<std::optional<std::string>> ReadFirstLines(std::int32_t count, const std::string& path, FileSystem& fs,
+                                                       const Deadline& deadline = Deadline());
 
 }  // namespace kavelin

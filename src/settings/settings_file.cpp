@@ -39,9 +39,10 @@ std::string SettingsGaps::Describe() const {
   return text + ".";
 }
 
-Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps, const EnvironmentLookup& lookup) {
+Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps, const EnvironmentLookup& lookup,
+                      const Deadline& deadline) {
   *gaps = SettingsGaps{};
-  const std::vector<std::optional<std::string>> lines = ReadFirstLines(8, path, fs);
+  const std::vector<std::optional<std::string>> lines = ReadFirstLines(8, path, fs, deadline);
   Settings settings;
   auto line = [&](std::int32_t n) {
     const std::optional<std::string>& value = lines[static_cast<std::size_t>(n - 1)];

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/deadline.h"
 #include "platform/file_system.h"
 #include "settings/expand_environment.h"
 
@@ -42,8 +43,9 @@ struct SettingsGaps {
 // %NAME%, which becomes the value of the environment variable NAME
 // (ExpandEnvironment); a missing line is the empty text and is noted in
 // `gaps`, as is a line of 1 to 6 that is empty once expanded. Throws
-// SettingsError when the file cannot be read.
-Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps,
-                      const EnvironmentLookup& lookup = {});
+// SettingsError when the file cannot be read, or did not answer by
+// `deadline`.
+Settings ReadSettings(const std::string& path, FileSystem& fs, SettingsGaps* gaps, const EnvironmentLookup& lookup = {},
+                      const Deadline& deadline = Deadline());
 
 }  // namespace kavelin

@@ -2,9 +2,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <mutex>
 
 #include "platform/abort_signals.h"
 #include "platform/console.h"
+#include "platform/deadline.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
@@ -48,13 +50,39 @@ int main(int argc, char* argv[]) {
     case kavelin::CommandLine::Action::kRun: break;
   }
 
+  // From here on, every wait on a share (the server's files, a settings file
+  // or a log file there) ends by this moment.
+  const kavelin::Deadline deadline(std::chrono::seconds(commandLine.timeoutSeconds));
   // Without a window the lines are all there is: on Windows they go to the
   // console the program was started from.
   const bool windowless = commandLine.dryRun || commandLine.noWindow || !kavelin::CanShowWindows();
-  kavelin::StreamTranscript transcript({windowless ? &kavelin::ConsoleOutput() : &std::cout});
-  std::unique_ptr<std::ostream> logFile;
+  std::ostream& output = windowless ? kavelin::ConsoleOutput() : std::cout;
+  kavelin::StreamTranscript transcript({&output});
+  std::unique_ptr<kavelin::LogFile> logFile;
+  std::mutex logMutex;  // the end may come from the watcher of signals
+  // The log file's last lines, before the program ends: a log that did not
+  // take them (on a share that stopped answering) is given up, and that is
+  // said where the output goes.
+  const auto endLog = [&] {
+    std::lock_guard<std::mutex> lock(logMutex);
+    std::string why;
+    if (!logFile || logFile->Finish(&why)) return;
+    const std::string problem = "Die Protokolldatei " + commandLine.logFile + " " + why + ".";
+    std::cerr << problem << std::endl;
+    output << problem << std::endl;
+  };
+  // Ended from outside in the middle of the run: said where the output goes,
+  // no temporary file left, the target and its backup as they were. Before
+  // any thread starts, so that all leave the signals to the watcher.
+  kavelin::WatchAbortSignals([&transcript, &endLog](const std::string& signal) {
+    kavelin::AbandonCopiesInProgress();
+    transcript.Close("Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.");
+    endLog();
+    std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
+  });
   if (!commandLine.logFile.empty()) {
-    if (kavelin::Outcome opened = kavelin::OpenLogFile(commandLine.logFile, &logFile)) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    if (kavelin::Outcome opened = kavelin::LogFile::Open(commandLine.logFile, deadline, &logFile)) {
       *logFile << StartLine() << '\n' << std::flush;
       transcript.Add(logFile.get());
     } else {
@@ -65,13 +93,6 @@ int main(int argc, char* argv[]) {
       transcript.Line(problem);
     }
   }
-  // Ended from outside in the middle of the run: said where the output goes,
-  // no temporary file left, the target and its backup as they were.
-  kavelin::WatchAbortSignals([&transcript](const std::string& signal) {
-    kavelin::AbandonCopiesInProgress();
-    transcript.Close("Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.");
-    std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
-  });
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
   const std::string settingsFile = kavelin::ExpandEnvironment(commandLine.settingsFile);
   if (windowless) {
@@ -80,19 +101,20 @@ int main(int argc, char* argv[]) {
     kavelin::RunContext context{
         *fs, window, boxes, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript};
     context.settingsFile = settingsFile;
-    context.serverPatience = std::chrono::seconds(commandLine.timeoutSeconds);
-    if (commandLine.dryRun) return static_cast<int>(kavelin::DryRun(context));
-    if (!commandLine.noWindow) {
+    context.deadline = deadline;
+    if (!commandLine.noWindow && !commandLine.dryRun) {
       transcript.Line(
           "Kein Fenster möglich (keine Anzeige): der Lauf geht ohne Fenster, Rückfragen werden mit "
           "Nein beantwortet.");
     }
-    return static_cast<int>(kavelin::RunUpdate(context));
+    const kavelin::RunStatus status = commandLine.dryRun ? kavelin::DryRun(context) : kavelin::RunUpdate(context);
+    endLog();
+    return static_cast<int>(status);
   }
   // The run's file work goes on while the toolkit starts and the window is
   // built; the window shows what it did as soon as it is there.
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
-                 std::chrono::seconds(commandLine.timeoutSeconds));
+                 deadline);
   QApplication app(argc, argv);
   const WindowedEnd end = RunInWindow(run);
   if (end.abandoned) {
@@ -100,8 +122,10 @@ int main(int argc, char* argv[]) {
     // more to show: the program ends now, without a temporary file left. The
     // transcript was closed with the reason.
     kavelin::AbandonCopiesInProgress();
+    endLog();
     std::_Exit(static_cast<int>(end.status));
   }
+  endLog();
   // The run's status, however the window was closed afterwards.
   return static_cast<int>(end.status);
 }

@@ -4,10 +4,10 @@
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
                        kavelin::FallbackDirectories fallbacks, kavelin::Transcript* transcript,
-                       std::string settingsFile, std::chrono::milliseconds serverPatience)
+                       std::string settingsFile, kavelin::Deadline deadline)
     : context_{fs, bridge_, bridge_, std::move(applicationDirectory), std::move(fallbacks), transcript} {
   context_.settingsFile = std::move(settingsFile);
-  context_.serverPatience = serverPatience;
+  context_.deadline = deadline;
   thread_ = std::thread([this] {
     status_ = kavelin::RunUpdate(context_);
     done_ = true;

@@ -16,10 +16,10 @@
 class StartedRun {
  public:
   // `settingsFile` is --ini=FILE, or empty for kavelin.ini in the program's
-  // directory; `serverPatience` is --timeout=.
+  // directory; `deadline` is --timeout= from the program's start.
   StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory, kavelin::FallbackDirectories fallbacks,
              kavelin::Transcript* transcript, std::string settingsFile = {},
-             std::chrono::milliseconds serverPatience = std::chrono::seconds(30));
+             kavelin::Deadline deadline = kavelin::Deadline());
   // Lets go of the window, so that a run waiting for one or for an answer
   // goes on at once, and waits for the run's end.
   ~StartedRun();

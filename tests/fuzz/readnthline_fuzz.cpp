@@ -30,10 +30,10 @@ std::vector<std::string> ReferenceLines(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::size_t chunk = 1 + data[0] % 7 * (data[0] % 2 ? 1 : 997);
+  // The first byte once chose the size of the reads; the file is read whole
+  // now, and the byte stays so that saved inputs keep their meaning.
   std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
   kavelin::testing::MemoryFileSystem fs;
-  fs.readChunk = chunk;
   fs.AddFile("/kavelin.ini", content);
   if (content.size() >= 2 &&
       ((content[0] == '\xFF' && content[1] == '\xFE') || (content[0] == '\xFE' && content[1] == '\xFF'))) {

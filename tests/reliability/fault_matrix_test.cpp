@@ -57,7 +57,7 @@ bool IsSettingsCall(const FileCall& call) { return call.path.find("kavelin.ini")
 // stamp only turns into "no" or "nicht verfügbar", which the log shows.
 bool MustBeReported(FileOp op) {
   return op == FileOp::Copy || op == FileOp::CopyFrom || op == FileOp::Delete || op == FileOp::MakeDirectory ||
-         op == FileOp::List || op == FileOp::OpenForInput || op == FileOp::Read || op == FileOp::CreateEmpty;
+         op == FileOp::List || op == FileOp::ReadStill || op == FileOp::CreateEmpty;
 }
 
 const Start kStarts[] = {

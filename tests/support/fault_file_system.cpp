@@ -13,8 +13,7 @@ const char* FileOpName(FileOp op) {
     case FileOp::MakeDirectory: return "MakeDirectory";
     case FileOp::Delete: return "Delete";
     case FileOp::List: return "List";
-    case FileOp::OpenForInput: return "OpenForInput";
-    case FileOp::Read: return "Read";
+    case FileOp::ReadStill: return "ReadStill";
     case FileOp::CreateEmpty: return "CreateEmpty";
   }
   return "?";
@@ -23,22 +22,6 @@ const char* FileOpName(FileOp op) {
 namespace {
 
 Outcome Injected() { return Outcome::Failed(FaultFileSystem::kReason); }
-
-// Reads through the real file, failing where the fake says so.
-class FaultInputFile : public InputFile {
- public:
-  FaultInputFile(std::unique_ptr<InputFile> real, FaultFileSystem& owner, std::string path)
-      : real_(std::move(real)), owner_(owner), path_(std::move(path)) {}
-  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
-    if (owner_.Intercept(FileOp::Read, path_)) return Injected();
-    return real_->Read(buffer, size, got);
-  }
-
- private:
-  std::unique_ptr<InputFile> real_;
-  FaultFileSystem& owner_;
-  std::string path_;
-};
 
 }  // namespace
 
@@ -104,12 +87,9 @@ Outcome FaultFileSystem::ListPlainFiles(const std::string& dir, std::vector<std:
   return Intercept(FileOp::List, dir) ? Injected() : next_.ListPlainFiles(dir, names);
 }
 
-Outcome FaultFileSystem::OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) {
-  if (Intercept(FileOp::OpenForInput, path)) return Injected();
-  std::unique_ptr<InputFile> real;
-  Outcome opened = next_.OpenForInput(path, &real);
-  if (opened) *file = std::make_unique<FaultInputFile>(std::move(real), *this, path);
-  return opened;
+Outcome FaultFileSystem::ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline,
+                                   std::string* bytes) {
+  return Intercept(FileOp::ReadStill, path) ? Injected() : next_.ReadStill(path, limit, deadline, bytes);
 }
 
 Outcome FaultFileSystem::CreateEmptyFile(const std::string& path) {

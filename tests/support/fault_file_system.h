@@ -8,18 +8,7 @@
 
 namespace kavelin::testing {
 
-enum class FileOp {
-  Inspect,
-  CopyFrom,
-  Copy,
-  LastWriteTime,
-  MakeDirectory,
-  Delete,
-  List,
-  OpenForInput,
-  Read,
-  CreateEmpty
-};
+enum class FileOp { Inspect, CopyFrom, Copy, LastWriteTime, MakeDirectory, Delete, List, ReadStill, CreateEmpty };
 
 const char* FileOpName(FileOp op);
 
@@ -59,7 +48,7 @@ class FaultFileSystem : public ForwardingFileSystem {
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
-  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
+  Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override;
   Outcome CreateEmptyFile(const std::string& path) override;
   // SameFile, KeepOpen and CloseKept are passed on unrecorded: they cannot
   // fail, and the calls they change are recorded as they come.

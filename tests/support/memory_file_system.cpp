@@ -23,23 +23,6 @@ std::string ParentKey(const std::string& key) {
   return slash == 0 || slash == std::string::npos ? "/" : key.substr(0, slash);
 }
 
-class MemoryInputFile : public InputFile {
- public:
-  MemoryInputFile(std::string content, std::size_t chunk) : content_(std::move(content)), chunk_(chunk) {}
-
-  Outcome Read(char* buffer, std::size_t size, std::size_t* got) override {
-    *got = std::min({size, chunk_, content_.size() - at_});
-    std::memcpy(buffer, content_.data() + at_, *got);
-    at_ += *got;
-    return Outcome::Ok();
-  }
-
- private:
-  std::string content_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
-
 }  // namespace
 
 MemoryFileSystem::MemoryFileSystem() { nodes_["/"].directory = true; }
@@ -89,7 +72,7 @@ int MemoryFileSystem::Looks(const std::string& path) const {
   return found == looks_.end() ? 0 : found->second;
 }
 
-std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds) {
+std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep>& files, const Deadline&) {
   std::vector<std::string> silent;
   for (const FileToKeep& file : files) {
     if (neverAnswer.count(Key(file.path))) {
@@ -174,11 +157,12 @@ Outcome MemoryFileSystem::ListPlainFiles(const std::string& dir, std::vector<std
   return Outcome::Ok();
 }
 
-Outcome MemoryFileSystem::OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) {
+Outcome MemoryFileSystem::ReadStill(const std::string& path, std::size_t limit, const Deadline&, std::string* bytes) {
+  if (neverAnswer.count(Key(path))) return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet");
   const Node* node = Look(path);
   if (!node) return Missing();
-  if (node->directory) return Refused("Ist ein Verzeichnis");
-  *file = std::make_unique<MemoryInputFile>(node->content, readChunk);
+  if (node->directory) return NotAFile(true);
+  *bytes = node->content.substr(0, limit);
   return Outcome::Ok();
 }
 

@@ -28,9 +28,6 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> Content(const std::string& path) const;
   std::optional<FileTime> WriteTime(const std::string& path) const;
 
-  // Reads of an open file deliver at most this many bytes at a time.
-  std::size_t readChunk = std::numeric_limits<std::size_t>::max();
-
   // How often a path was gone to: each look, open or copy from it, and
   // KeepOpen's one open; calls answered from a kept file do not count.
   int Looks(const std::string& path) const;
@@ -41,13 +38,13 @@ class MemoryFileSystem : public FileSystem {
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
-  Outcome OpenForInput(const std::string& path, std::unique_ptr<InputFile>* file) override;
+  Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override;
   Outcome CreateEmptyFile(const std::string& path) override;
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
   // As on a real system: the file as it was when it was opened answers
   // Inspect, ReadLastWriteTime and copies from it, whatever happens to the
   // path meanwhile.
-  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, std::chrono::milliseconds patience) override;
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override;
   void CloseKept() override {
     kept_.clear();
     silentKept_.clear();

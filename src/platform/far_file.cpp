@@ -1,0 +1,205 @@
+#include "platform/far_file.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/held_still.h"
+#include "platform/system_reason.h"
+
+namespace kavelin {
+
+using namespace copy_calls;
+
+// Shared by the caller and the file's thread, which alone touches `file`
+// and the answers; the caller reads them only once a call is answered.
+struct FarFile::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::function<Code(State&)> request;  // the call on its way
+  bool answered = false;
+  Code answer = 0;
+  bool givenUp = false;  // a call did not answer in time
+  bool closing = false;
+  bool finished = false;  // the thread is at its end
+  std::thread thread;
+
+  File file;
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::size_t got = 0;
+  Facts facts;
+};
+
+namespace {
+
+void Work(const std::shared_ptr<FarFile::State>& state) {
+  FarFile::State& s = *state;
+  std::unique_lock<std::mutex> lock(s.mutex);
+  for (;;) {
+    s.changed.wait(lock, [&] { return s.request || s.closing; });
+    if (!s.request) break;
+    std::function<Code(FarFile::State&)> request = std::move(s.request);
+    s.request = nullptr;
+    lock.unlock();
+    const Code code = request(s);
+    lock.lock();
+    s.answer = code;
+    s.answered = true;
+    s.changed.notify_all();
+  }
+  lock.unlock();
+  s.file.Close();
+  lock.lock();
+  s.finished = true;
+  s.changed.notify_all();
+}
+
+// Hands `request` to the file's thread and waits for its answer.
+Code Call(const std::shared_ptr<FarFile::State>& state, const Deadline& deadline,
+          std::function<Code(FarFile::State&)> request) {
+  FarFile::State& s = *state;
+  std::unique_lock<std::mutex> lock(s.mutex);
+  if (s.givenUp || deadline.Passed()) {
+    s.givenUp = true;
+    return kNoAnswer;
+  }
+  // The thread owns the state as much as the caller: one left behind on a
+  // share that never answers uses nothing that goes away.
+  if (!s.thread.joinable()) s.thread = std::thread([state] { Work(state); });
+  s.request = std::move(request);
+  s.answered = false;
+  s.changed.notify_all();
+  if (!WaitUntil(s.changed, lock, deadline.At(), [&] { return s.answered; })) {
+    s.givenUp = true;
+    return kNoAnswer;
+  }
+  return s.answer;
+}
+
+}  // namespace
+
+Outcome FarFailure(Code code) {
+  if (code == kNoAnswer) return NoAnswer();
+  return Outcome::Failed(SystemReason(code), IsNotFound(code));
+}
+
+FarFile::FarFile(const Deadline& deadline) : state_(std::make_shared<State>()), deadline_(deadline) {}
+
+FarFile::~FarFile() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  if (!state_->thread.joinable()) return;
+  state_->closing = true;
+  state_->changed.notify_all();
+  // A thread at the end of its work is joined (a program should not end
+  // while one is on its way out); one still waiting on the share is not.
+  const bool finished =
+      !state_->givenUp && WaitUntil(state_->changed, lock, deadline_.At(), [&] { return state_->finished; });
+  std::thread thread = std::move(state_->thread);
+  lock.unlock();
+  if (finished) {
+    thread.join();
+  } else {
+    thread.detach();
+  }
+}
+
+Code FarFile::Open(const std::string& path) {
+  return Call(state_, deadline_, [path](State& s) { return OpenSource(path, &s.file); });
+}
+
+Code FarFile::Read(char* buffer, std::size_t size, std::size_t* got) {
+  const Code code = Call(state_, deadline_, [size](State& s) {
+    if (s.capacity < size) {
+      s.buffer.reset(new char[size]);
+      s.capacity = size;
+    }
+    return s.file.Read(s.buffer.get(), size, &s.got);
+  });
+  *got = 0;
+  if (code != 0) return code;
+  // Answered: the thread waits for the next call and leaves the buffer alone.
+  std::memcpy(buffer, state_->buffer.get(), state_->got);
+  *got = state_->got;
+  return 0;
+}
+
+Code FarFile::Look(Facts* facts) {
+  const Code code = Call(state_, deadline_, [](State& s) { return s.file.Look(&s.facts); });
+  if (code == 0) *facts = state_->facts;
+  return code;
+}
+
+Code FarFile::LookAsOpened(Facts* facts) {
+  const Code code = Call(state_, deadline_, [](State& s) { return s.file.LookAsOpened(&s.facts); });
+  if (code == 0) *facts = state_->facts;
+  return code;
+}
+
+Code FarFile::Rewind() {
+  return Call(state_, deadline_, [](State& s) { return s.file.Rewind(); });
+}
+
+namespace {
+
+// A file changed this long ago or less may be in the middle of a save.
+constexpr std::int64_t kFreshSeconds = 2;
+// How long such a file must hold still after it was read: an editor writes
+// the pieces of one save far closer together.
+constexpr auto kSettle = std::chrono::milliseconds(50);
+
+// Whether a file that held still while it was read is one whole version: a
+// save in place writes its pieces one after another, and a read between two
+// of them holds still all the same. A file changed in the last seconds (by
+// this machine's clock, or the share's when it is ahead) is looked at again
+// after a pause, and must show the same.
+bool Settled(FarFile& file, const Facts& opened) {
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (opened.changed.seconds + kFreshSeconds < now && opened.written.seconds + kFreshSeconds < now) return true;
+  std::this_thread::sleep_for(kSettle);
+  Facts again;
+  return file.Look(&again) == 0 && !Changed(opened, again);
+}
+
+}  // namespace
+
+Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes,
+                      Facts* facts) {
+  constexpr std::size_t kChunk = 1 << 20;
+  for (int attempt = 1;; ++attempt) {
+    FarFile file(deadline);
+    Facts opened, after;
+    if (Code code = file.Open(path)) return FarFailure(code);
+    if (Code code = file.LookAsOpened(&opened)) return FarFailure(code);
+    if (!opened.plain) return NotAFile(opened.directory);
+    // One byte beyond the size it showed: a file that grew is seen to.
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(opened.size + 1, limit));
+    bytes->assign(wanted, '\0');
+    std::size_t at = 0;
+    while (at < wanted) {
+      std::size_t got = 0;
+      if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got)) return FarFailure(code);
+      if (got == 0) break;
+      at += got;
+    }
+    bytes->resize(at);
+    if (Code code = LookAfterReading(file, opened, &after)) return FarFailure(code);
+    const bool whole = at == opened.size || (at == limit && opened.size >= limit);
+    if (whole && !Changed(opened, after) && Settled(file, opened)) {
+      if (facts) *facts = opened;
+      return Outcome::Ok();
+    }
+    if (attempt == kReadAgainAttempts || deadline.Passed()) {
+      return Outcome::Failed("die Datei ändert sich gerade (wird gespeichert)");
+    }
+    // Being saved: a little later it may hold still.
+    std::this_thread::sleep_for(
+        std::min<Deadline::Clock::duration>(kReadAgainPause, deadline.At() - Deadline::Clock::now()));
+  }
+}
+
+}  // namespace kavelin

@@ -1,0 +1,58 @@
+#pragma once
+// A file that may lie on a share that stops answering (a server's file, a
+// settings file named with --ini=): opened, read and looked at by a thread of
+// its own, each call waited for no longer than the start's deadline. Written
+// once for every system, above the copy's system calls.
+
+#include <memory>
+#include <string>
+
+#include "platform/copy_calls.h"
+#include "platform/deadline.h"
+#include "platform/file_system.h"
+
+namespace kavelin {
+
+// What a call on a far file answers when the share gave no answer by the
+// deadline; no system uses it for an error of its own.
+inline constexpr copy_calls::Code kNoAnswer = -1;
+
+// The words for it.
+inline Outcome NoAnswer() { return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet"); }
+
+// A failed call as an outcome: the system's reason, or NoAnswer().
+Outcome FarFailure(copy_calls::Code code);
+
+class FarFile {
+ public:
+  explicit FarFile(const Deadline& deadline);
+  // Closes the file on its thread, without waiting for it.
+  ~FarFile();
+  FarFile(const FarFile&) = delete;
+  FarFile& operator=(const FarFile&) = delete;
+
+  // As copy_calls::OpenSource, File::Read and the others. Once a call has
+  // not answered in time, it and every later one answer kNoAnswer at once,
+  // and the thread is left behind, owning all it uses.
+  copy_calls::Code Open(const std::string& path);
+  copy_calls::Code Read(char* buffer, std::size_t size, std::size_t* got);
+  copy_calls::Code Look(copy_calls::Facts* facts);
+  copy_calls::Code LookAsOpened(copy_calls::Facts* facts);
+  copy_calls::Code Rewind();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+  Deadline deadline_;
+};
+
+// Up to `limit` bytes of the plain file at `path`, read while it held still:
+// it shows the same facts after the read as at its open (a file saved in
+// place meanwhile is read again a little later), and what was read is all of
+// it or `limit` bytes of it. `*facts` is what it showed. Waits no longer
+// than `deadline`.
+Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes,
+                      copy_calls::Facts* facts = nullptr);
+
+}  // namespace kavelin
