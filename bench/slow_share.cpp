@@ -8,6 +8,13 @@
 // killed (it mounts with auto_unmount). NAME (default slow_share) is the
 // name the mount table shows for it, for whoever clears away what is left. SIGUSR1 writes "ops N" (the operations
 // since the last SIGUSR1, or since the mount) to standard output.
+//
+// In the environment:
+//   SLOW_SHARE_SILENT_FROM=OP:N  the share stops answering at the Nth call
+//       of OP (open, read, write, getattr, or any): that call and every
+//       later one are answered only once their caller's program has ended,
+//       as a server that went away mid-way.
+//   SLOW_SHARE_WRITABLE=1  files may be made and appended to (a log file).
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,15 +68,22 @@ bool CallerEnded(pid_t thread) {
   return state.empty() || state.find('Z') != std::string::npos;
 }
 
+// SLOW_SHARE_SILENT_FROM: the kind of call, and how many of them answer.
+std::string silentOp;
+long silentAfter = -1;
+std::atomic<long> silentSeen{0};
+std::atomic<bool> silent{false};
+
 // Every operation starts here: one round trip to the server.
 std::string Path(const char* path, const char* what) {
   ++operations;
   if (trace) std::fprintf(stderr, "%s %s\n", what, path);
+  if (silentAfter >= 0 && (silentOp == "any" || silentOp == what) && ++silentSeen > silentAfter) silent = true;
   const pid_t caller = fuse_get_context()->pid;
   // In slices, so that a caller that gives up (a program being ended) is
   // answered at once, as a network file system lets a killed program go.
   constexpr long kSlice = 20000000;
-  for (long left = delayNanoseconds; left > 0;) {
+  for (long left = silent ? 1L << 62 : delayNanoseconds; left > 0;) {
     const long slice = left < kSlice ? left : kSlice;
     timespec pause{slice / 1000000000, slice % 1000000000};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !fuse_interrupted()) {
@@ -116,12 +130,28 @@ int ReadLink(const char* path, char* buffer, size_t size) {
   return 0;
 }
 
+bool writable = false;
+
 int Open(const char* path, fuse_file_info* file) {
-  if ((file->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
+  if ((file->flags & O_ACCMODE) != O_RDONLY && !writable) return -EROFS;
   int fd = open(Path(path, "open").c_str(), file->flags & ~(O_CREAT | O_TRUNC));
   if (fd < 0) return -errno;
   file->fh = static_cast<uint64_t>(fd);
   return 0;
+}
+
+int Create(const char* path, mode_t mode, fuse_file_info* file) {
+  int fd = open(Path(path, "create").c_str(), file->flags | O_CREAT, mode);
+  if (fd < 0) return -errno;
+  file->fh = static_cast<uint64_t>(fd);
+  return 0;
+}
+
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* file) {
+  RoundTrip("write");
+  // Appends as the caller asked: the kernel hands the offset of the end.
+  ssize_t put = pwrite(static_cast<int>(file->fh), buffer, size, offset);
+  return put < 0 ? -errno : static_cast<int>(put);
 }
 
 int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
@@ -192,6 +222,14 @@ int main(int argc, char** argv) {
   trace = std::getenv("SLOW_SHARE_TRACE") != nullptr;
   std::free(real);
   delayNanoseconds = static_cast<long>(std::strtod(argv[3], nullptr) * 1e6);
+  if (const char* from = std::getenv("SLOW_SHARE_SILENT_FROM")) {
+    const char* colon = std::strchr(from, ':');
+    if (colon) {
+      silentOp.assign(from, colon);
+      silentAfter = std::atol(colon + 1) - 1;
+    }
+  }
+  writable = std::getenv("SLOW_SHARE_WRITABLE") != nullptr;
   struct sigaction report {};
   report.sa_handler = Report;
   report.sa_flags = SA_RESTART;
@@ -209,10 +247,14 @@ int main(int argc, char** argv) {
   ops.read = Read;
   ops.flush = Flush;
   ops.release = Release;
+  if (writable) {
+    ops.create = Create;
+    ops.write = Write;
+  }
   ops.readdir = ReadDir;
   ops.statfs = StatFs;
-  std::string options =
-      std::string("ro,auto_unmount,subtype=slow_share,fsname=") + (argc == 5 ? argv[4] : "slow_share");
+  std::string options = std::string(writable ? "rw" : "ro") +
+                        ",auto_unmount,subtype=slow_share,fsname=" + (argc == 5 ? argv[4] : "slow_share");
   char foreground[] = "-f", dashO[] = "-o";
   char* args[] = {argv[0], foreground, dashO, options.data(), argv[2], nullptr};
   return fuse_main(5, args, &ops, nullptr);

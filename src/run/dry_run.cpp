@@ -52,13 +52,17 @@ std::string ServerProblem(FileSystem& fs, const std::string& path) {
   return std::string();
 }
 
-// Whether two files of `size` bytes hold the same bytes; the server's is
-// waited for no longer than the deadline.
-bool SameBytes(FileSystem& fs, const std::string& a, const std::string& b, std::uint64_t size,
-               const Deadline& deadline) {
+// Whether the server's and the local file, both of `size` bytes, hold the
+// same bytes; the server's is waited for no longer than the deadline. Fails
+// when the server's cannot be read, as a start's copy would.
+Outcome SameBytes(FileSystem& fs, const std::string& server, const std::string& local, std::uint64_t size,
+                  const Deadline& deadline, bool* same) {
   std::string first, second;
   const std::size_t limit = static_cast<std::size_t>(size) + 1;
-  return fs.ReadStill(a, limit, deadline, &first) && fs.ReadStill(b, limit, deadline, &second) && first == second;
+  *same = false;
+  if (Outcome read = fs.ReadStill(server, limit, deadline, &first); !read) return read;
+  *same = fs.ReadStill(local, limit, deadline, &second) && first == second;
+  return Outcome::Ok();
 }
 
 // What keeps a local file from being written: empty for a file or nothing.
@@ -91,8 +95,14 @@ void TellSup(FileSystem& fs, Report& report, const std::string& server, const st
   }
   report.Line(head + "wird mit " + server + " abgeglichen.");
   report.Line(Stamps(times));
-  const bool sameBytes =
-      times.local && times.serverSize == times.localSize && SameBytes(fs, server, local, times.serverSize, deadline);
+  bool sameBytes = false;
+  if (times.local && times.serverSize == times.localSize) {
+    if (Outcome read = SameBytes(fs, server, local, times.serverSize, deadline, &sameBytes); !read) {
+      report.Trouble("  ein Start kann sie nicht schreiben, " + server + " kann nicht gelesen werden: " + read.reason +
+                     ".");
+      return;
+    }
+  }
   if (sameBytes && times.server == times.local) {
     report.Line("  ein Start lässt sie, wie sie ist: dieselben Bytes und dieselbe Zeit.");
   } else if (sameBytes) {
@@ -189,7 +199,7 @@ RunStatus DryRun(const RunContext& context) {
   try {
     settings = ReadSettings(settingsPath, fs, &gaps, {}, context.deadline);
   } catch (const SettingsError& error) {
-    report.Line(UnreadableStop(error));
+    report.Line(UnreadableStop(error, context.deadline.Patience()));
     return report.End(RunStatus::kStopped);
   }
   const std::string* values[8] = {&settings.serverSup, &settings.serverPro, &settings.serverHome, &settings.localSup,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
+#include "platform/far_file.h"
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 
@@ -18,8 +20,14 @@ inline std::string NamedFileMissingStop(const std::string& path) {
   return "Die Einstellungsdatei " + path + " ist nicht vorhanden; eine mit --ini= genannte Datei wird nicht angelegt.";
 }
 
-inline std::string UnreadableStop(const SettingsError& error) {
-  return "Die Einstellungsdatei " + error.Path() + " kann nicht gelesen werden: " + error.Reason();
+// A file on a share that did not answer is told with the time waited.
+inline std::string UnreadableStop(const SettingsError& error, std::chrono::milliseconds patience) {
+  std::string text = "Die Einstellungsdatei " + error.Path() + " kann nicht gelesen werden: " + error.Reason();
+  if (error.Reason() == NoAnswer().reason) {
+    text += " (nach " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience).count()) +
+            " s nicht mehr gewartet)";
+  }
+  return text;
 }
 
 inline std::string CreatedEmptyStop(const std::string& path) {

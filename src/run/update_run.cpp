@@ -130,7 +130,7 @@ RunStatus RunUpdate(const RunContext& context) {
   try {
     settings = ReadSettings(settingsPath, fs, &gaps, {}, context.deadline);
   } catch (const SettingsError& error) {
-    return StopForSettings(log, UnreadableStop(error));
+    return StopForSettings(log, UnreadableStop(error, context.deadline.Patience()));
   }
   // A line too few would shift every value after it: config.sup written over
   // a config.pro. Nothing is touched until all six files are named.
