@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         GapCase{"SevenLines", "<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n<7>\r\n<8>\r\n", "Zeile 8 fehlt."},
         GapCase{"EmptyFile", "", "Zeilen 1, 2, 3, 4, 5, 6, 7 und 8 fehlen."},
         GapCase{"EmptyPathLines", "<1>\r\n\r\n<3>\r\n<4>\r\n\r\n<6>\r\n<7>\r\n<8>\r\n", "Zeilen 2 und 5 sind leer."},
+        // The last line that names a file; 7 and 8 may be empty.
+        GapCase{"EmptyLineSix", "<1>\r\n<2>\r\n<3>\r\n<4>\r\n<5>\r\n\r\n\r\n\r\n", "Zeile 6 ist leer."},
         GapCase{"BothKinds", "\r\n<2>\r\n<3>\r\n<4>\r\n<5>\r\n<6>\r\n", "Zeilen 7 und 8 fehlen; Zeile 1 ist leer."}),
     [](const ::testing::TestParamInfo<GapCase>& info) { return info.param.name; });
 

@@ -114,7 +114,12 @@ bool IsBusy(Code code);
 // keeps it open). A read-only target is refused for good.
 bool IsHeldOpen(Code code, const std::string& target);
 bool IsNotFound(Code code);
+// The programs that hold `path` open, by name ("notepad.exe, acad.exe"),
+// where the system tells; else empty.
+std::string HoldersOf(const std::string& path);
 Code AlreadyExists();
+// What a file system answers for a call it does not make at all.
+Code NotSupported();
 
 // Where a copy to `path` goes: a link (on Windows a reparse point) stays one,
 // and the file it leads to is replaced. `*dangling` says it leads nowhere.

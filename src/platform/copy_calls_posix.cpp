@@ -140,7 +140,10 @@ bool HoldingBlocksReplacement() { return false; }
 bool IsBusy(Code) { return false; }
 bool IsHeldOpen(Code, const std::string&) { return false; }  // an open file is replaced all the same
 bool IsNotFound(Code code) { return code == ENOENT; }
+// An open file is no hindrance here, and nobody needs to be named.
+std::string HoldersOf(const std::string&) { return {}; }
 Code AlreadyExists() { return EEXIST; }
+Code NotSupported() { return EOPNOTSUPP; }
 Code TimedOut() { return ETIMEDOUT; }
 
 Code ResolveTarget(const std::string& path, std::string* target, bool* dangling) {

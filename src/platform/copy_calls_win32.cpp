@@ -1,5 +1,7 @@
 // The calls of the crash-safe copy on Windows (see copy_calls.h), through
 // the wide calls.
+#include <restartmanager.h>
+
 #include <cstring>
 #include <optional>
 
@@ -151,7 +153,31 @@ bool IsHeldOpen(Code code, const std::string& target) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 bool IsNotFound(Code code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// The Restart Manager knows which programs hold a file open.
+std::string HoldersOf(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return {};
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (RmStartSession(&session, 0, key) != ERROR_SUCCESS) return {};
+  std::string names;
+  LPCWSTR files[] = {wide->c_str()};
+  UINT needed = 0, count = 8;
+  RM_PROCESS_INFO found[8];
+  DWORD reasons = 0;
+  if (RmRegisterResources(session, 1, files, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
+      RmGetList(session, &needed, &count, found, &reasons) == ERROR_SUCCESS) {
+    for (UINT i = 0; i < count; ++i) {
+      if (!names.empty()) names += ", ";
+      names += Utf8FromWide(found[i].strAppName, std::wcslen(found[i].strAppName));
+    }
+  }
+  RmEndSession(session);
+  return names;
+}
 Code AlreadyExists() { return ERROR_FILE_EXISTS; }
+Code NotSupported() { return ERROR_NOT_SUPPORTED; }
 Code TimedOut() { return ERROR_TIMEOUT; }
 
 Code ResolveTarget(const std::string& path, std::string* target, bool* dangling) {
@@ -299,12 +325,18 @@ Code CreateTemporary(const std::string& path, File* file) {
 void RemoveIfAbandoned(const std::string& path) {
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) return;
-  Handle file(CreateFileW(wide->c_str(), DELETE | FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  Handle file(CreateFileW(wide->c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.IsValid()) return;
-  FILE_BASIC_INFO basic{};
-  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // a read-only file refuses to go
-  SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic);
+  // A leftover that is a second name of a live file (a backup's, cut short)
+  // shares its attributes: only the name goes. A file of its own is made
+  // writable first, for a read-only file refuses to go.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(file.Get(), &info) && info.nNumberOfLinks <= 1) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic);
+  }
   FILE_DISPOSITION_INFO disposition{TRUE};
   SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
 }

@@ -56,7 +56,12 @@ void LookAt(const std::string& path, const std::string& unlessLike, File* file, 
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t got = 0;
-    if (file->Read(bytes.data() + at, bytes.size() - at, &got) != 0 || got == 0) return;
+    const CopyFault fault = CopyFaultAt(CopyStep::kRead, path);
+    const std::size_t wanted = bytes.size() - at;
+    if (fault.code || fault.atEnd ||
+        file->Read(bytes.data() + at, wanted > fault.shortBy ? wanted - fault.shortBy : 1, &got) != 0 || got == 0) {
+      return;
+    }
     at += got;
   }
   found->bytes = std::move(bytes);

@@ -20,6 +20,26 @@ namespace {
 
 using namespace copy_calls;
 
+// The faults a test put in, if any.
+struct Faults {
+  std::mutex mutex;
+  CopyFaults faults;
+  std::atomic<bool> any{false};
+};
+Faults& TestFaults() {
+  static Faults* faults = new Faults;  // never destroyed: a copy may still ask
+  return *faults;
+}
+
+CopyFault FaultAt(CopyStep step, const std::string& path) {
+  Faults& faults = TestFaults();
+  if (!faults.any) return {};
+  std::lock_guard<std::mutex> lock(faults.mutex);
+  return faults.faults ? faults.faults(step, path) : CopyFault{};
+}
+
+Code Faulted(CopyStep step, const std::string& path) { return FaultAt(step, path).code; }
+
 // A call that another program keeps from succeeding for a moment (an open
 // of a source being written, a rename over a target held open) is made again
 // after a pause, this many times in all.
@@ -42,6 +62,16 @@ Code WithPatience(Call call, Passing passing) {
     if (code == 0 || !passing(code) || attempt == kBusyAttempts) return code;
     std::this_thread::sleep_for(kBusyPause);
   }
+}
+
+// A replacement refused: the system's reason, and the programs that hold
+// the target open where the system names them.
+Outcome HeldFailure(Code code, const std::string& target) {
+  Outcome failed = SystemFailure(code);
+  if (IsHeldOpen(code, target)) {
+    if (const std::string holders = HoldersOf(target); !holders.empty()) failed.reason += " (offen in " + holders + ")";
+  }
+  return failed;
 }
 
 Outcome LockFailure(const std::string& folder, Code code) {
@@ -150,6 +180,10 @@ class Source {
   virtual Code Read(char* buffer, std::size_t size, std::size_t* got) = 0;
   // What the file shows now, after it was read.
   virtual Code Look(Facts* facts) = 0;
+  // The look after reading (see held_still.h).
+  virtual Code LookAfterReading(const Facts& opened, Facts* after) {
+    return kavelin::LookAfterReading(*this, opened, after);
+  }
   // Asked once the bytes are about to be written: whether they may be, or
   // the source moved since it was read (*moved) and nothing is to be done.
   virtual Outcome MayWrite(bool* moved) {
@@ -198,6 +232,8 @@ class BytesSource : public Source {
     *facts = facts_;
     return 0;
   }
+  // The bytes' own look after reading is the kept file's, asked by MayWrite.
+  Code LookAfterReading(const Facts&, Facts* after) override { return Look(after); }
   Outcome MayWrite(bool* moved) override {
     bool still = true;
     if (heldStill_) {
@@ -215,6 +251,15 @@ class BytesSource : public Source {
   bool moved_ = false;
   std::size_t at_ = 0;
 };
+
+// A read of the source, as a test's fault may have it: a failure, or fewer
+// bytes than there are (a source cut short).
+Code FaultedRead(Source& from, char* buffer, std::size_t size, std::size_t* got) {
+  const CopyFault fault = FaultAt(CopyStep::kRead, "");
+  *got = 0;
+  if (fault.code || fault.atEnd) return fault.code;
+  return from.Read(buffer, size > fault.shortBy ? size - fault.shortBy : 1, got);
+}
 
 // Reads up to `size` bytes, as many as there are before the end.
 Code ReadFully(Source& file, char* buffer, std::size_t size, std::size_t* got) {
@@ -288,62 +333,110 @@ Outcome CopyContent(Source& from, File& to, std::uint64_t size, std::uint64_t* c
   *copied = 0;
   for (;;) {
     std::size_t got = 0;
-    if (Code code = from.Read(buffer.bytes.get(), buffer.size, &got)) return SystemFailure(code).AtSource();
+    if (Code code = FaultedRead(from, buffer.bytes.get(), buffer.size, &got)) return SystemFailure(code).AtSource();
     if (got == 0) return Outcome::Ok();
-    if (Code code = to.Write(buffer.bytes.get(), got)) return SystemFailure(code);
+    if (Code code = Faulted(CopyStep::kWrite, ""); code || (code = to.Write(buffer.bytes.get(), got))) {
+      return SystemFailure(code);
+    }
     *copied += got;
   }
 }
 
-// The old target as "<target>.bak", under the folder's lock, just before the
-// new file takes its name: a second name for the very file where the system
-// allows it (no byte copied, nothing waits for the disk), else a crash-safe
-// copy. Either is made under a temporary name and renamed over the name
-// ".bak" itself, never written through whatever that name leads to.
-Outcome KeepBackup(const std::string& target, const std::string& folder, const Facts& old,
-                   const std::unique_lock<std::mutex>& inProgress) {
-  const std::string backup = target + kBackupSuffix;
-  std::string name = TemporaryPath(folder);
-  if (HardLink(target, name) == 0) {
-    InProgress::Files().Add(inProgress, name, nullptr);
-    Code code = RenameOver(nullptr, name, backup, true, true);
-    // Two names of one file: a rename between them leaves both.
-    if (NameExists(name)) Remove(name);
-    InProgress::Files().Drop(inProgress, name);
-    return code == 0 ? Outcome::Ok() : SystemFailure(code);
-  }
-  File copy;
-  Code code = CreateUniqueTemporary(folder, &copy, &name);
-  if (code) return SystemFailure(code);
-  InProgress::Files().Add(inProgress, name, &copy);
-  File original;
-  std::uint64_t copied = 0;
-  FileSource originalBytes(original);
-  Outcome result = (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code)
-                                                               : CopyContent(originalBytes, copy, old.size, &copied);
-  if (result && (code = copy.TakeStamp(old)) != 0) result = SystemFailure(code);
-  if (result && (code = copy.Flush()) != 0) result = SystemFailure(code);
-  if (result && (code = RenameOver(&copy, name, backup, true, true)) != 0) result = SystemFailure(code);
-  if (!result) Discard(copy, name);
-  InProgress::Files().Drop(inProgress, name);
-  if (!result) result.atSource = false;  // the old file is local
-  return result;
-}
+// The old file under a second, temporary name, made under the folder's lock
+// just before the new file takes the target's name: a hard link where the
+// system allows it (no byte copied, nothing waits for the disk), else a
+// crash-safe copy. Renamed over "<target>.bak" once the new file is in
+// place; removed again when it never gets there.
+class PreviousVersion {
+ public:
+  PreviousVersion(const std::string& folder, const std::unique_lock<std::mutex>& inProgress)
+      : folder_(folder), inProgress_(inProgress) {}
+  ~PreviousVersion() { Drop(); }
 
-// One attempt. `changed` says the source changed while it was read; nothing
-// is put in place then, for the copy would carry the source's time with
-// bytes it never had at that time.
+  Outcome Keep(const std::string& target, const Facts& old) {
+    name_ = TemporaryPath(folder_);
+    if (Code fault = Faulted(CopyStep::kSecondName, name_)) {
+      name_.clear();
+      return SystemFailure(fault);
+    }
+    Code code = HardLink(target, name_);
+    if (code == 0) {
+      InProgress::Files().Add(inProgress_, name_, nullptr);
+      return Outcome::Ok();
+    }
+    copied_ = true;
+    if ((code = CreateUniqueTemporary(folder_, &copy_, &name_)) != 0) return SystemFailure(code);
+    InProgress::Files().Add(inProgress_, name_, &copy_);
+    File original;
+    std::uint64_t copied = 0;
+    FileSource originalBytes(original);
+    Outcome result = (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code)
+                                                                 : CopyContent(originalBytes, copy_, old.size, &copied);
+    if (result && (code = copy_.TakeStamp(old)) != 0) result = SystemFailure(code);
+    if (result && (code = copy_.Flush()) != 0) result = SystemFailure(code);
+    result.atSource = false;  // the old file is local
+    return result;
+  }
+  // Its name becomes "<target>.bak" (renamed over it, never written through
+  // whatever that name leads to).
+  Code BecomeBackup(const std::string& target) {
+    Code code = Faulted(CopyStep::kBackupRename, target + kBackupSuffix);
+    if (code == 0) code = RenameOver(copied_ ? &copy_ : nullptr, name_, target + kBackupSuffix, true, true);
+    if (code == 0) Forget();
+    return code;
+  }
+  // Its name goes back to the target: the old file as it was.
+  Code Restore(const std::string& target) {
+    const Code code = RenameOver(copied_ ? &copy_ : nullptr, name_, target, true, false);
+    if (code == 0) Forget();
+    return code;
+  }
+
+ private:
+  void Forget() {
+    InProgress::Files().Drop(inProgress_, name_);
+    name_.clear();
+  }
+  // The second name goes; the file keeps its other one.
+  void Drop() {
+    if (name_.empty()) return;
+    if (copied_) {
+      Discard(copy_, name_);
+    } else {
+      Remove(name_);
+    }
+    Forget();
+  }
+
+  const std::string& folder_;
+  const std::unique_lock<std::mutex>& inProgress_;
+  std::string name_;
+  bool copied_ = false;
+  File copy_;
+};
+
+// Whether another start put a file with these very bytes there meanwhile:
+// where a missing file was to be made, that is the same as making it.
+bool MadeByAnother(const Judgement& judged, bool failIfExists) { return failIfExists && judged.sameBytes; }
+
+// One attempt, in three phases: the target judged; the new bytes filled into
+// a temporary file and checked; the commit. `changed` says the source changed
+// while it was read; nothing is put in place then, for the copy would carry
+// the source's time with bytes it never had at that time.
 Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup,
                  bool* changed) {
   *changed = false;
+  // Prepare: a target in step is left as it is.
   const Judgement before = Judge(source, opened, target);
-  if (before.inStep && !failIfExists) return Outcome::Ok();
+  if ((before.inStep && !failIfExists) || MadeByAnother(before, failIfExists)) return Outcome::Ok();
   if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
   // A folder, a FIFO or a device where the file belongs stays what it is.
   if (before.exists && before.looked && !before.facts.plain) return NotAFile(before.facts);
   bool moved = false;
   if (Outcome may = source.MayWrite(&moved); !may || moved) return may;
 
+  // Fill and check: the bytes into a temporary file beside the target, the
+  // look after reading, the source's time, down to the disk.
   const std::string folder = FolderOf(target);
   Temporary temp;
   {
@@ -360,18 +453,24 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   if (Outcome result = CopyContent(source, temp.file(), opened.size, &copied); !result) return result;
   // The look after reading: a save in place, a truncation, a rename.
   Facts after;
-  if (Code code = LookAfterReading(source, opened, &after)) return SystemFailure(code).AtSource();
-  if (copied != opened.size || Changed(opened, after)) {
+  if (Code code = source.LookAfterReading(opened, &after)) return SystemFailure(code).AtSource();
+  const bool faultedChange = Faulted(CopyStep::kLookAfterReading, "") != 0;
+  if (copied != opened.size || Changed(opened, after) || faultedChange) {
     *changed = true;
     return Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
   }
-  if (Code code = temp.file().TakeStamp(opened)) return SystemFailure(code);
-  if (Code code = temp.file().Flush()) return SystemFailure(code);
+  if (Code code = Faulted(CopyStep::kStamp, temp.path()); code || (code = temp.file().TakeStamp(opened))) {
+    return SystemFailure(code);
+  }
+  if (Code code = Faulted(CopyStep::kFlush, temp.path()); code || (code = temp.file().Flush())) {
+    return SystemFailure(code);
+  }
 
+  // Commit, under the folder's lock. Another start may have replaced the
+  // target meanwhile: what is there now decides, so that the backup is the
+  // file this copy replaces.
   FolderLock lock;
   if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
-  // Another start may have replaced the target meanwhile: what is there now
-  // decides, so that its backup is the file this copy replaces.
   Judgement now = before;
   Facts current;
   File look;
@@ -381,13 +480,19 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
     now = Judge(written, opened, target);
   }
   look.Close();
-  if (now.inStep && !failIfExists) return Outcome::Ok();
+  if ((now.inStep && !failIfExists) || MadeByAnother(now, failIfExists)) return Outcome::Ok();
   if (failIfExists && now.exists) return SystemFailure(AlreadyExists());
+  if (Code code = failIfExists ? 0 : MayReplace(target)) return SystemFailure(code);
 
   auto inProgress = InProgress::Files().Lock();
-  if (keepBackup && now.exists && now.facts.plain && !now.sameBytes) {
-    if (Outcome backup = KeepBackup(target, folder, now.facts, inProgress); !backup) {
-      return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + backup.reason);
+  // The old file keeps a second name until the new one has taken its place:
+  // "<target>.bak" is replaced only then, so that a replacement that fails
+  // leaves the backup as it was.
+  PreviousVersion previous(folder, inProgress);
+  const bool backup = keepBackup && now.exists && now.facts.plain && !now.sameBytes;
+  if (backup) {
+    if (Outcome kept = previous.Keep(target, now.facts); !kept) {
+      return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + kept.reason);
     }
   }
   // The rename itself is not forced to disk: after a crash the folder holds
@@ -395,11 +500,29 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   // an open target cannot be replaced, another start's look at it or a
   // scanner's lets go within moments; a program that keeps it open does not,
   // and the old file stays.
-  if (Code code = WithPatience([&] { return RenameOver(&temp.file(), temp.path(), target, !failIfExists, false); },
-                               [&](Code refused) { return IsHeldOpen(refused, target); })) {
-    return SystemFailure(code);
+  if (Code code = WithPatience(
+          [&] {
+            const Code fault = Faulted(CopyStep::kRename, target);
+            return fault ? fault : RenameOver(&temp.file(), temp.path(), target, !failIfExists, false);
+          },
+          [&](Code refused) { return IsHeldOpen(refused, target); })) {
+    if (failIfExists && code == AlreadyExists()) {
+      // Made meanwhile by a program that does not take the folder's lock.
+      FileSource written(temp.file());
+      if (MadeByAnother(Judge(written, opened, target), failIfExists)) return Outcome::Ok();
+    }
+    return HeldFailure(code, target);
   }
   temp.Placed();
+  if (backup) {
+    if (Code code = previous.BecomeBackup(target)) {
+      // The old file takes its name back: nothing is replaced, as promised
+      // when no backup can be made.
+      const Code restored = previous.Restore(target);
+      return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + SystemReason(code) +
+                             (restored ? "; die neue Datei steht schon an ihrem Platz" : ""));
+    }
+  }
   inProgress.unlock();
   if (Code code = temp.file().Close()) return SystemFailure(code);
   return Outcome::Ok();
@@ -429,8 +552,6 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
     if (dangling) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(code));
     return SystemFailure(code);
   }
-  if (failIfExists && NameExists(target)) return SystemFailure(AlreadyExists());
-  if (Code code = failIfExists ? 0 : MayReplace(target)) return SystemFailure(code);
   Facts facts = opened;
   for (int attempt = 1;; ++attempt) {
     if (!facts.plain) return NotAFile(facts).AtSource();
@@ -483,5 +604,14 @@ Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, 
 }
 
 void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }
+
+void SetCopyFaults(CopyFaults faults) {
+  Faults& all = TestFaults();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.any = static_cast<bool>(faults);
+  all.faults = std::move(faults);
+}
+
+CopyFault CopyFaultAt(CopyStep step, const std::string& path) { return FaultAt(step, path); }
 
 }  // namespace kavelin

@@ -55,8 +55,8 @@ TEST_P(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   const int trials = 200;
   for (int trial = 0; trial < trials; ++trial) {
     const std::string from = tree.Path("server/config.pro"), to = tree.Path("local/config.pro");
-    // Files of their own each time: a kill between the backup and the rename
-    // leaves the two names on one file, which a write in place would change both.
+    // Files of their own each time: a kill before the rename leaves a second
+    // name of the target, which a write in place would change too.
     if (backup) {
       std::filesystem::remove(testing::FsPath(tree.Path("local/config.pro.bak")));
       tree.Write("local/config.pro.bak", older, "2024-04-04 04:04:04");
@@ -82,16 +82,19 @@ TEST_P(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
     const std::string kept = backup ? tree.Read("local/config.pro.bak") : "";
     if (content == old) {
       EXPECT_EQ(time, "2025-05-05 05:05:05") << "trial " << trial;
+      // .bak is replaced only once the new file has its name.
       if (backup) {
-        EXPECT_TRUE(kept == older || kept == old) << "trial " << trial << ": backup " << kept.size();
+        EXPECT_EQ(kept, older) << "trial " << trial;
       }
       ++sawOld;
     } else {
       ASSERT_EQ(content.size(), big.size()) << "trial " << trial << ": a partial file";
       ASSERT_TRUE(content == big) << "trial " << trial << ": wrong bytes";
       EXPECT_EQ(time, "2026-12-01 10:00:00") << "trial " << trial;
+      // A kill between the two renames leaves the older backup: the
+      // replaced version, under its temporary name, is swept.
       if (backup) {
-        EXPECT_EQ(kept, old) << "trial " << trial << ": the backup is not the replaced version";
+        EXPECT_TRUE(kept == old || kept == older) << "trial " << trial << ": the backup is not the replaced version";
       }
       ++sawNew;
       std::filesystem::remove(testing::FsPath(tree.Path("local/config.pro")));
