@@ -14,7 +14,10 @@
 //       of OP (open, read, write, getattr, or any): that call and every
 //       later one are answered only once their caller's program has ended,
 //       as a server that went away mid-way.
-//   SLOW_SHARE_WRITABLE=1  files may be made and appended to (a log file).
+//   SLOW_SHARE_WRITABLE=1  files may be made, written, renamed and removed
+//       (a log file, a local folder).
+//   SLOW_SHARE_PLAIN=1  with it, a file system of few calls, as FAT through
+//       FUSE is: no hard links, no rename that refuses to replace, no modes.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +25,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -147,6 +151,45 @@ int Create(const char* path, mode_t mode, fuse_file_info* file) {
   return 0;
 }
 
+bool plain = false;
+
+int Rename(const char* from, const char* to, unsigned int flags) {
+  if (flags != 0 && plain) return -EINVAL;
+  const std::string target = Path(to, "rename");
+  return Errno(
+      static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, (root + from).c_str(), AT_FDCWD, target.c_str(), flags)));
+}
+
+int Link(const char* from, const char* to) {
+  if (plain) return -EPERM;
+  return Errno(link((root + from).c_str(), Path(to, "link").c_str()));
+}
+
+int Unlink(const char* path) { return Errno(unlink(Path(path, "unlink").c_str())); }
+
+int Chmod(const char* path, mode_t mode, fuse_file_info* file) {
+  if (plain) return -ENOSYS;
+  if (file) return Errno(fchmod(static_cast<int>(file->fh), mode));
+  return Errno(chmod(Path(path, "chmod").c_str(), mode));
+}
+
+int Utimens(const char* path, const timespec times[2], fuse_file_info* file) {
+  if (file) return Errno(futimens(static_cast<int>(file->fh), times));
+  return Errno(utimensat(AT_FDCWD, Path(path, "utimens").c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
+int Truncate(const char* path, off_t size, fuse_file_info* file) {
+  if (file) return Errno(ftruncate(static_cast<int>(file->fh), size));
+  return Errno(truncate(Path(path, "truncate").c_str(), size));
+}
+
+int Fsync(const char*, int, fuse_file_info* file) {
+  RoundTrip("fsync");
+  return Errno(fsync(static_cast<int>(file->fh)));
+}
+
+int MakeDir(const char* path, mode_t mode) { return Errno(mkdir(Path(path, "mkdir").c_str(), mode)); }
+
 int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* file) {
   RoundTrip("write");
   // Appends as the caller asked: the kernel hands the offset of the end.
@@ -230,6 +273,7 @@ int main(int argc, char** argv) {
     }
   }
   writable = std::getenv("SLOW_SHARE_WRITABLE") != nullptr;
+  plain = std::getenv("SLOW_SHARE_PLAIN") != nullptr;
   struct sigaction report {};
   report.sa_handler = Report;
   report.sa_flags = SA_RESTART;
@@ -250,6 +294,14 @@ int main(int argc, char** argv) {
   if (writable) {
     ops.create = Create;
     ops.write = Write;
+    ops.rename = Rename;
+    ops.link = Link;
+    ops.unlink = Unlink;
+    ops.chmod = Chmod;
+    ops.utimens = Utimens;
+    ops.truncate = Truncate;
+    ops.fsync = Fsync;
+    ops.mkdir = MakeDir;
   }
   ops.readdir = ReadDir;
   ops.statfs = StatFs;

@@ -21,10 +21,22 @@ namespace {
 
 using testing::CopyTest;
 
+// Root writes into read-only folders: as root, the copy is made by another
+// user (nobody), as a login's would be.
 TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   chmod(tree.Path("local").c_str(), 0555);
-  EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to copy as another user";
+    for (const char* path : {"", "server", "server/config.pro", "local", "local/config.pro"}) {
+      ASSERT_EQ(chown(tree.Path(path).c_str(), 65534, 65534), 0);
+    }
+    testing::ChildProcess copy("/usr/bin/setpriv",
+                               {"--reuid=65534", "--regid=65534", "--clear-groups", KAVELIN_COPY_HELPER,
+                                tree.Path("server/config.pro"), tree.Path("local/config.pro")});
+    EXPECT_EQ(copy.Wait(), 1);
+  } else {
+    EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  }
   chmod(tree.Path("local").c_str(), 0755);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   EXPECT_EQ(tree.Listing("local"), "config.pro");

@@ -176,6 +176,8 @@ void Remove(const std::string& path);
 void Discard(File& file, const std::string& path);
 // Renames `path` to `target` (through `file` where it is open); with
 // `replace` over an existing one, also a read-only one when `overReadOnly`.
+// Without `replace` the caller holds the folder's lock: where the system
+// offers no rename that refuses to replace, a look before the rename serves.
 Code RenameOver(File* file, const std::string& path, const std::string& target, bool replace, bool overReadOnly);
 // A second name `link` for the file `path`.
 Code HardLink(const std::string& path, const std::string& link);

@@ -106,7 +106,11 @@ Code File::LookAsOpened(Facts* facts) {
 Code File::Rewind() { return lseek(Fd(native_), 0, SEEK_SET) == 0 ? 0 : LastError(); }
 
 Code File::TakeStamp(const Facts& source) {
-  if (fchmod(Fd(native_), static_cast<mode_t>(source.mode & kCopiedMode)) != 0) return LastError();
+  // A file system that keeps no modes (FAT through FUSE) takes the time alone.
+  if (fchmod(Fd(native_), static_cast<mode_t>(source.mode & kCopiedMode)) != 0 && errno != ENOSYS &&
+      errno != EOPNOTSUPP && errno != EPERM) {
+    return LastError();
+  }
   const timespec times[2] = {{0, UTIME_NOW},
                              {static_cast<time_t>(source.written.seconds), static_cast<long>(source.written.fraction)}};
   return futimens(Fd(native_), times) == 0 ? 0 : LastError();
@@ -247,9 +251,15 @@ Code RenameOver(File*, const std::string& path, const std::string& target, bool 
   if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return LastError();
   // File systems without RENAME_NOREPLACE: a hard link never replaces either.
-  if (link(path.c_str(), target.c_str()) != 0) return LastError();
-  unlink(path.c_str());
-  return 0;
+  if (link(path.c_str(), target.c_str()) == 0) {
+    unlink(path.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return LastError();
+  // Nor hard links (FAT): the caller holds the folder's lock, so no start of
+  // ours makes the name between this look and the rename.
+  if (NameExists(target)) return EEXIST;
+  return rename(path.c_str(), target.c_str()) == 0 ? 0 : LastError();
 }
 
 Code HardLink(const std::string& path, const std::string& link) {
