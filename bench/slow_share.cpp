@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <fuse.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -256,6 +257,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: slow_share FOLDER MOUNTPOINT DELAY_MS [NAME]\n");
     return 2;
   }
+  // The share ends with whoever started it (a test killed at its time-out),
+  // and its mount with it (auto_unmount): nothing is left behind.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   char* real = realpath(argv[1], nullptr);
   if (!real) {
     std::perror(argv[1]);
