@@ -1,12 +1,13 @@
 // The calls of the crash-safe copy on Windows (see copy_calls.h), through
 // the wide calls.
-#include <restartmanager.h>
-
 #include <cstring>
 #include <optional>
 
 #include "platform/copy_calls.h"
 #include "platform/file_calls_win32.h"
+// clang-format off: after the system's headers it builds on.
+#include <restartmanager.h>
+// clang-format on
 
 namespace kavelin::copy_calls {
 namespace {
@@ -139,8 +140,9 @@ Code OpenSource(const std::string& path, File* file) {
   return OpenForReading(path, FILE_SHARE_READ, FILE_FLAG_BACKUP_SEMANTICS, file);
 }
 
+// A folder opens too, so that a look can say what it is.
 Code OpenTarget(const std::string& path, File* file) {
-  return OpenForReading(path, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT, file);
+  return OpenForReading(path, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, file);
 }
 
 bool HoldingBlocksReplacement() { return true; }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/copy_faults.h"
 #include "platform/held_still.h"
 #include "platform/system_reason.h"
 
@@ -28,6 +29,7 @@ struct FarFile::State {
   std::thread thread;
 
   File file;
+  std::string path;  // for a test's faults
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
   std::size_t got = 0;
@@ -108,11 +110,16 @@ FarFile::~FarFile() {
 }
 
 Code FarFile::Open(const std::string& path) {
-  return Call(state_, deadline_, [path](State& s) { return OpenSource(path, &s.file); });
+  return Call(state_, deadline_, [path](State& s) {
+    s.path = path;
+    return OpenSource(path, &s.file);
+  });
 }
 
 Code FarFile::Read(char* buffer, std::size_t size, std::size_t* got) {
   const Code code = Call(state_, deadline_, [size](State& s) {
+    // On this thread, as the share's answer: a fault may keep it waiting.
+    if (const CopyFault fault = CopyFaultAt(CopyStep::kRead, s.path); fault.code) return fault.code;
     if (s.capacity < size) {
       s.buffer.reset(new char[size]);
       s.capacity = size;
@@ -173,25 +180,30 @@ Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline
   for (int attempt = 1;; ++attempt) {
     FarFile file(deadline);
     Facts opened, after;
-    if (Code code = file.Open(path)) return FarFailure(code);
-    if (Code code = file.LookAsOpened(&opened)) return FarFailure(code);
-    if (!opened.plain) return NotAFile(opened.directory);
-    // One byte beyond the size it showed: a file that grew is seen to.
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(opened.size + 1, limit));
-    bytes->assign(wanted, '\0');
-    std::size_t at = 0;
-    while (at < wanted) {
-      std::size_t got = 0;
-      if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got)) return FarFailure(code);
-      if (got == 0) break;
-      at += got;
-    }
-    bytes->resize(at);
-    if (Code code = LookAfterReading(file, opened, &after)) return FarFailure(code);
-    const bool whole = at == opened.size || (at == limit && opened.size >= limit);
-    if (whole && !Changed(opened, after) && Settled(file, opened)) {
-      if (facts) *facts = opened;
-      return Outcome::Ok();
+    const Code refused = file.Open(path);
+    // Held by a program that writes it (Windows, where the file is read
+    // with writers kept out): being saved, and read again a little later.
+    if (refused != 0 && !IsBusy(refused)) return FarFailure(refused);
+    if (refused == 0) {
+      if (Code code = file.LookAsOpened(&opened)) return FarFailure(code);
+      if (!opened.plain) return NotAFile(opened.directory);
+      // One byte beyond the size it showed: a file that grew is seen to.
+      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(opened.size + 1, limit));
+      bytes->assign(wanted, '\0');
+      std::size_t at = 0;
+      while (at < wanted) {
+        std::size_t got = 0;
+        if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got)) return FarFailure(code);
+        if (got == 0) break;
+        at += got;
+      }
+      bytes->resize(at);
+      if (Code code = LookAfterReading(file, opened, &after)) return FarFailure(code);
+      const bool whole = at == opened.size || (at == limit && opened.size >= limit);
+      if (whole && !Changed(opened, after) && Settled(file, opened)) {
+        if (facts) *facts = opened;
+        return Outcome::Ok();
+      }
     }
     if (attempt == kReadAgainAttempts || deadline.Passed()) {
       return Outcome::Failed("die Datei ändert sich gerade (wird gespeichert)");

@@ -101,7 +101,8 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std
   const bool read = found.read;
   const auto lookAfterReading = [&] {
     Facts after;
-    return !read || (LookAfterReading(file, opened, &after) == 0 && !Changed(opened, after));
+    return !read || (CopyFaultAt(CopyStep::kLookAfterReading, path).code == 0 &&
+                     LookAfterReading(file, opened, &after) == 0 && !Changed(opened, after));
   };
   const bool closeFirst = HoldingBlocksReplacement();
   bool still = false;

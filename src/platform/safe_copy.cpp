@@ -20,25 +20,7 @@ namespace {
 
 using namespace copy_calls;
 
-// The faults a test put in, if any.
-struct Faults {
-  std::mutex mutex;
-  CopyFaults faults;
-  std::atomic<bool> any{false};
-};
-Faults& TestFaults() {
-  static Faults* faults = new Faults;  // never destroyed: a copy may still ask
-  return *faults;
-}
-
-CopyFault FaultAt(CopyStep step, const std::string& path) {
-  Faults& faults = TestFaults();
-  if (!faults.any) return {};
-  std::lock_guard<std::mutex> lock(faults.mutex);
-  return faults.faults ? faults.faults(step, path) : CopyFault{};
-}
-
-Code Faulted(CopyStep step, const std::string& path) { return FaultAt(step, path).code; }
+Code Faulted(CopyStep step, const std::string& path) { return CopyFaultAt(step, path).code; }
 
 // A call that another program keeps from succeeding for a moment (an open
 // of a source being written, a rename over a target held open) is made again
@@ -255,7 +237,7 @@ class BytesSource : public Source {
 // A read of the source, as a test's fault may have it: a failure, or fewer
 // bytes than there are (a source cut short).
 Code FaultedRead(Source& from, char* buffer, std::size_t size, std::size_t* got) {
-  const CopyFault fault = FaultAt(CopyStep::kRead, "");
+  const CopyFault fault = CopyFaultAt(CopyStep::kRead, "");
   *got = 0;
   if (fault.code || fault.atEnd) return fault.code;
   return from.Read(buffer, size > fault.shortBy ? size - fault.shortBy : 1, got);
@@ -517,7 +499,9 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   if (backup) {
     if (Code code = previous.BecomeBackup(target)) {
       // The old file takes its name back: nothing is replaced, as promised
-      // when no backup can be made.
+      // when no backup can be made. (Windows replaces no file that is open,
+      // the new one through this copy's own handle included.)
+      temp.file().Close();
       const Code restored = previous.Restore(target);
       return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + SystemReason(code) +
                              (restored ? "; die neue Datei steht schon an ihrem Platz" : ""));
@@ -604,14 +588,5 @@ Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, 
 }
 
 void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }
-
-void SetCopyFaults(CopyFaults faults) {
-  Faults& all = TestFaults();
-  std::lock_guard<std::mutex> lock(all.mutex);
-  all.any = static_cast<bool>(faults);
-  all.faults = std::move(faults);
-}
-
-CopyFault CopyFaultAt(CopyStep step, const std::string& path) { return FaultAt(step, path); }
 
 }  // namespace kavelin

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/copy_calls.h"
+#include "platform/copy_faults.h"
 #include "platform/deadline.h"
 #include "platform/file_system.h"
 
@@ -62,36 +63,6 @@ Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& fac
 // place).
 Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup,
                         const Deadline& deadline);
-
-// The steps of a copy at which a test can put in a fault.
-enum class CopyStep {
-  kRead,              // of the source, also while it is read ahead
-  kWrite,             // of the temporary file
-  kLookAfterReading,  // any code: the look shows the file changed
-  kStamp,             // the source's time and mode onto the temporary file
-  kFlush,             // the temporary file down to the disk
-  kSecondName,        // the old file's second name, for its backup
-  kRename,            // the temporary file into the target's place
-  kBackupRename,      // the old file's second name over "<target>.bak"
-};
-
-// What a step does instead of its call: fails with `code` (the system's own
-// code); or, for a read, asks for `shortBy` bytes fewer (a short read, as a
-// share gives), or answers the end of the file (`atEnd`: a source cut short).
-struct CopyFault {
-  copy_calls::Code code = 0;
-  std::size_t shortBy = 0;
-  bool atEnd = false;
-};
-
-// For tests only (the program never sets it): asked before each step of
-// every copy, with the path the step is made on where it has one, on
-// whichever thread copies. Empty for none.
-using CopyFaults = std::function<CopyFault(CopyStep step, const std::string& path)>;
-void SetCopyFaults(CopyFaults faults);
-// The fault a test put at a step, if any. For the parts of a copy outside
-// safe_copy.cpp (the reading ahead).
-CopyFault CopyFaultAt(CopyStep step, const std::string& path);
 
 // For a program that is being ended in the middle of its work: removes the
 // temporary files of every copy in progress, and keeps each of them from

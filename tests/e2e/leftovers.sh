@@ -17,7 +17,7 @@ for _ in $(seq 1 100); do mounted && break; sleep 0.05; done
 mounted || { echo "FAIL: the share did not mount" >&2; exit 1; }
 group=$(ps -o pgid= -p $! | tr -d ' ')
 kill -KILL -- "-$group"
-"$source/tests/e2e/clear_shares.sh"
+"$source/tests/e2e/clear_shares.sh" kavelin_leftover
 for _ in $(seq 1 50); do ! mounted && ! pgrep -f 'slow_share .* kavelin_leftover' >/dev/null && break; sleep 0.1; done
 ! mounted || { echo "FAIL: the share is still mounted" >&2; exit 1; }
 ! pgrep -f 'slow_share .* kavelin_leftover' >/dev/null || { echo "FAIL: the share's process is still there" >&2; exit 1; }
