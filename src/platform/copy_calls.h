@@ -136,7 +136,8 @@ bool SameName(const std::string& a, const std::string& b);
 // Whether anything has the name (a link that leads nowhere counts).
 bool NameExists(const std::string& path);
 // 0 when an existing target may be replaced; Windows refuses a read-only
-// one, as its own copy does.
+// one, as its own copy does, and one another program holds open without
+// letting it go.
 Code MayReplace(const std::string& path);
 
 // The folder a path lies in, with the separator that ends it ("" for a bare name).

@@ -252,9 +252,15 @@ Code MayReplace(const std::string& path) {
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
   const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
   // The rename alone would replace it on some file systems.
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
-  return 0;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+  // A program that holds it open without letting others delete it (a CAD
+  // program, a viewer) keeps any file from taking its place: found before a
+  // second name of it is made, which could not be removed again either.
+  Handle file(CreateFileW(wide->c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file.IsValid() ? 0 : LastError();
 }
 
 std::string FolderOf(const std::string& path) {

@@ -464,7 +464,11 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   look.Close();
   if ((now.inStep && !failIfExists) || MadeByAnother(now, failIfExists)) return Outcome::Ok();
   if (failIfExists && now.exists) return SystemFailure(AlreadyExists());
-  if (Code code = failIfExists ? 0 : MayReplace(target)) return SystemFailure(code);
+  // Another start's look at the target or a scanner's lets go within moments.
+  const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
+  if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
+    return HeldFailure(code, target);
+  }
 
   auto inProgress = InProgress::Files().Lock();
   // The old file keeps a second name until the new one has taken its place:
@@ -487,7 +491,7 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
             const Code fault = Faulted(CopyStep::kRename, target);
             return fault ? fault : RenameOver(&temp.file(), temp.path(), target, !failIfExists, false);
           },
-          [&](Code refused) { return IsHeldOpen(refused, target); })) {
+          held)) {
     if (failIfExists && code == AlreadyExists()) {
       // Made meanwhile by a program that does not take the folder's lock.
       FileSource written(temp.file());
