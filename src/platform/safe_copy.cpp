@@ -1,5 +1,13 @@
 // The crash-safe copy (see safe_copy.h), once for every system; the calls it
 // is built from are in copy_calls_<system>.cpp.
+//
+// What a copy killed as it reaches a step leaves (the next copy into the
+// folder removes every leftover, names of the form kTemporaryPrefix only):
+//   writing, flushing the temporary   target old, .bak as it was, the temporary
+//   the old file's second name        the same
+//   the rename into place             the same, and the old file's second name
+//   the rename over .bak              target new, .bak the older generation,
+//                                     the replaced file under its temporary name
 #include "platform/safe_copy.h"
 
 #include <algorithm>
