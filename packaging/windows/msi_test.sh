@@ -41,8 +41,9 @@ next_version=$major.$minor.$((patch + 1))
 later_version=$major.$minor.$((patch + 2))
 "$source/packaging/windows/build-msi" "$stage" "$later_version" "$later" "$version.0"
 
-# What an earlier, interrupted run may have left.
-msiexec /x "$(winpath "$msi")" /qn || true
+# What an earlier, interrupted run may have left: any of the three versions
+# installed (an upgrade remembers AUTOSTART=1 and SETTINGS=).
+for package in "$later" "$next" "$msi"; do msiexec /x "$(winpath "$package")" /qn || true; done
 rm -rf "$installed" "$startup"
 
 msiexec /i "$(winpath "$msi")" /qn || fail "install failed: $(cat "$work/msiexec.txt")"
