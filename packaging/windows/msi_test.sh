@@ -44,6 +44,7 @@ later_version=$major.$minor.$((patch + 2))
 # What an earlier, interrupted run may have left: any of the three versions
 # installed (an upgrade remembers AUTOSTART=1 and SETTINGS=).
 for package in "$later" "$next" "$msi"; do msiexec /x "$(winpath "$package")" /qn || true; done
+wine reg delete 'HKLM\Software\Vexdal\Kavelin' /f </dev/null >/dev/null 2>&1 || true
 rm -rf "$installed" "$startup"
 
 msiexec /i "$(winpath "$msi")" /qn || fail "install failed: $(cat "$work/msiexec.txt")"

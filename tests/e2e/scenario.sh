@@ -20,6 +20,8 @@ windows=false
 # What the program said goes with every failure: a hint where it stood.
 fail() {
   echo "FAIL ($name): $*" >&2
+  # The screen as it was, to look at.
+  timeout 10 /usr/bin/import -window root "$shots/FAIL-$name.png" 2>/dev/null && echo "screen: $shots/FAIL-$name.png" >&2
   for f in out err; do [ -s "$work/$f.txt" ] && { echo "--- $f:"; tail -n 20 "$work/$f.txt"; } >&2; done
   exit 1
 }
