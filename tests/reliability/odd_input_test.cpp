@@ -134,7 +134,7 @@ TEST_F(OddInputTest, ALocalLineNamingAnotherLinesServerFileStopsTheRun) {
 // file is there yet or not, and by another spelling too.
 struct TwoLocalLines {
   const char* name;
-  int line;   // index of the line that repeats `other`
+  int line;  // index of the line that repeats `other`
   int other;
   bool present;  // the file they name is there
   bool respelled;
