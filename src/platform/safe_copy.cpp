@@ -182,27 +182,20 @@ class Source {
   }
 };
 
-class FileSource : public Source {
+// An open file, here or on a share (a File or a FarFile).
+template <typename OpenFile>
+class OpenFileSource : public Source {
  public:
-  explicit FileSource(File& file) : file_(file) {}
+  explicit OpenFileSource(OpenFile& file) : file_(file) {}
   Code Rewind() override { return file_.Rewind(); }
   Code Read(char* buffer, std::size_t size, std::size_t* got) override { return file_.Read(buffer, size, got); }
   Code Look(Facts* facts) override { return file_.Look(facts); }
 
  private:
-  File& file_;
+  OpenFile& file_;
 };
-
-class FarSource : public Source {
- public:
-  explicit FarSource(FarFile& file) : file_(file) {}
-  Code Rewind() override { return file_.Rewind(); }
-  Code Read(char* buffer, std::size_t size, std::size_t* got) override { return file_.Read(buffer, size, got); }
-  Code Look(Facts* facts) override { return file_.Look(facts); }
-
- private:
-  FarFile& file_;
-};
+using FileSource = OpenFileSource<File>;
+using FarSource = OpenFileSource<FarFile>;
 
 class BytesSource : public Source {
  public:

@@ -49,6 +49,12 @@ unmount_all() {
   shares=()
   wait 2>/dev/null || true
 }
+# The demo's server folder behind a share that stops answering as VARIABLE
+# (NAME=VALUE) says; kavelin.ini names the share.
+server_share() {
+  mount_share "$demo/server" "$demo/share" "$@"
+  sed -i 's|/server/|/share/|' "$demo/kavelin.ini"
+}
 local_state() { (cd "$demo/local" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
 
 # Runs the program with its arguments; its status and the milliseconds it took.
@@ -98,8 +104,7 @@ fresh
 # share stops answering at that read (config.sup's was the first).
 head -c $((65 << 20)) /dev/zero >>"$demo/server/config.pro"
 touch -d '2026-12-01 10:00:00 UTC' "$demo/server/config.pro"
-mount_share "$demo/server" "$demo/share" SLOW_SHARE_SILENT_FROM=read:2
-sed -i 's|/server/|/share/|' "$demo/kavelin.ini"
+server_share SLOW_SHARE_SILENT_FROM=read:2
 before=$(local_state)
 run --no-window
 [ "$status" -eq 1 ] || fail "status $status, not 1"
@@ -114,8 +119,7 @@ case=dry-run
 fresh
 # Of the server's size: the dry run compares the bytes, as a start does.
 tr 'a-z' 'A-Z' <"$demo/server/config.sup" >"$demo/local/text/config.sup"
-mount_share "$demo/server" "$demo/share" SLOW_SHARE_SILENT_FROM=read:1
-sed -i 's|/server/|/share/|' "$demo/kavelin.ini"
+server_share SLOW_SHARE_SILENT_FROM=read:1
 before=$(local_state)
 run --dry-run
 [ "$status" -eq 1 ] || fail "status $status: a start would not end well"
@@ -129,8 +133,7 @@ fresh
 # reading on: each copy waits for one, and must not wait 3 s anew.
 cp "$demo/server/config.pro" "$demo/server/home/config.pro"
 touch -d '2026-12-02 10:00:00 UTC' "$demo/server/home/config.pro"
-mount_share "$demo/server" "$demo/share" SLOW_SHARE_SILENT_FROM=fgetattr:1
-sed -i 's|/server/|/share/|' "$demo/kavelin.ini"
+server_share SLOW_SHARE_SILENT_FROM=fgetattr:1
 before=$(local_state)
 run --no-window
 [ "$status" -eq 1 ] || fail "status $status, not 1"
