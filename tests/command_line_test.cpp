@@ -79,6 +79,20 @@ TEST(ParseCommandLine, TakesTheTimeoutInWholeSeconds) {
   }
 }
 
+// A window with trouble stays open unless --trouble-close= says how long;
+// 0 closes it at once.
+TEST(ParseCommandLine, TakesTheTroubleCloseInWholeSeconds) {
+  EXPECT_EQ(ParseCommandLine({}, false).troubleCloseSeconds, -1);
+  EXPECT_EQ(ParseCommandLine({"--trouble-close=0"}, false).troubleCloseSeconds, 0);
+  EXPECT_EQ(ParseCommandLine({"--trouble-close=60"}, false).troubleCloseSeconds, 60);
+  for (const char* wrong : {"--trouble-close=", "--trouble-close=-1", "--trouble-close=1.5", "--trouble-close=86401",
+                            "--trouble-close=nie"}) {
+    const CommandLine line = ParseCommandLine({wrong}, false);
+    EXPECT_EQ(line.action, Action::kRefused) << wrong;
+    EXPECT_NE(line.refusal.find("--trouble-close="), std::string::npos) << line.refusal;
+  }
+}
+
 TEST(ParseCommandLine, TheRefusalNamesWhatWasNotUnderstood) {
   const std::string refusal = ParseCommandLine({"--unsinn"}, false).refusal;
   EXPECT_EQ(refusal.rfind("Unbekannte Angabe auf der Befehlszeile: --unsinn\n", 0), 0u) << refusal;
@@ -87,7 +101,8 @@ TEST(ParseCommandLine, TheRefusalNamesWhatWasNotUnderstood) {
 
 TEST(HelpText, TellsEveryExitStatusAndTheBackups) {
   const std::string help = HelpText();
-  for (const char* part : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "--log=DATEI", ".bak", "kavelin.ini"}) {
+  for (const char* part : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "--log=DATEI", ".bak", "kavelin.ini",
+                           "--trouble-close=SEKUNDEN", "  8  Trailverzeichnis"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }

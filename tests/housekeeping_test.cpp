@@ -14,12 +14,15 @@ using testing::HousekeepingTest;
 using testing::kPlotQuestion;
 using testing::kTrailQuestion;
 
-TEST_F(HousekeepingTest, FallbackWarningReachesStandardOutputAndMarksTheRun) {
+// The warning leaves its text in the log, as trouble, once it is clicked
+// away, and on standard output once.
+TEST_F(HousekeepingTest, FallbackWarningStaysInTheLogAndMarksTheRun) {
   LayTypicalTree();
   std::filesystem::remove_all(tree.Path("work/plot"));
   ASSERT_TRUE(Run());
-  EXPECT_NE(std::find(transcript.lines.begin(), transcript.lines.end(), PlotWarning()), transcript.lines.end());
-  EXPECT_EQ(std::find(window.log.begin(), window.log.end(), PlotWarning()), window.log.end());
+  EXPECT_EQ(std::count(transcript.lines.begin(), transcript.lines.end(), PlotWarning()), 1);
+  EXPECT_EQ(window.trouble, Lines{PlotWarning()});
+  EXPECT_NE(std::find(window.log.begin(), window.log.end(), PlotWarning()), window.log.end());
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
 }
 

@@ -80,8 +80,10 @@ TEST_P(SettingsGapTest, StopsBeforeAnyCopyAndNamesTheLines) {
   const std::string text = "Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
                            " ist unvollständig: " + GetParam().told + " Sie braucht acht Zeilen (siehe INFO).";
   EXPECT_EQ(window.log, (Lines{text, "Abbruch: es wurde nichts kopiert."}));
+  EXPECT_EQ(window.trouble, window.log);
   EXPECT_EQ(boxes.prompts, Lines{text});
-  EXPECT_EQ(transcript.lines, (Lines{text, "Abbruch: es wurde nichts kopiert.", text}));
+  // Told once where the output goes, though it is shown in a box too.
+  EXPECT_EQ(transcript.lines, (Lines{text, "Abbruch: es wurde nichts kopiert."}));
   EXPECT_EQ(fs.Count(FileOp::Copy), 0);
   EXPECT_EQ(tree.Read("local/text/config.pro") + tree.Read("local/text/config.sup"), before);
 }

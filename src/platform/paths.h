@@ -19,6 +19,13 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // `dir` without the separators at its end ("C:\plot\" -> "C:\plot").
 std::string WithoutTrailingSeparator(const std::string& dir);
 
+// The share or drive that holds `path`, as a user knows it: "\\server\cad"
+// or "Z:" on Windows; elsewhere the mounted file system, by its source where
+// it is a network one ("//server/cad", "server:/export"), else by where it
+// is mounted. Only text is looked at, never the path itself, which may lie
+// on a share that does not answer.
+std::string ShareOf(const std::string& path);
+
 // Where a working directory goes when the configured one is missing, with a
 // trailing separator: "C:\plot\" on Windows, ~/plot/ elsewhere.
 std::string FallbackDirectory(const std::string& name);

@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -19,6 +22,65 @@ std::string ApplicationDirectory() {
 bool IsPathSeparator(char c) { return c == '/'; }
 
 char PreferredSeparator() { return '/'; }
+
+namespace {
+
+struct Mount {
+  std::string source;
+  std::string point;
+  std::string type;
+};
+
+// "\040" and the like stand for blanks in the mount table.
+std::string Unescaped(const std::string& field) {
+  std::string text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits = field.substr(i + 1, 3);
+      if (digits.find_first_not_of("01234567") == std::string::npos) {
+        text.push_back(static_cast<char>(std::stoi(digits, nullptr, 8)));
+        i += 3;
+        continue;
+      }
+    }
+    text.push_back(field[i]);
+  }
+  return text;
+}
+
+// The mount table as the program found it first; it does not move while a
+// start waits.
+const std::vector<Mount>& Mounts() {
+  static const std::vector<Mount> mounts = [] {
+    std::vector<Mount> found;
+    std::ifstream table("/proc/self/mounts");
+    for (std::string source, point, type, rest; table >> source >> point >> type && std::getline(table, rest);) {
+      found.push_back({Unescaped(source), Unescaped(point), type});
+    }
+    return found;
+  }();
+  return mounts;
+}
+
+bool IsNetworkType(const std::string& type) {
+  for (const char* network : {"cifs", "smb3", "smbfs", "nfs", "nfs4", "fuse.sshfs", "9p", "afs", "ceph"}) {
+    if (type == network) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ShareOf(const std::string& path) {
+  const Mount* best = nullptr;
+  for (const Mount& mount : Mounts()) {
+    const std::string& at = mount.point;
+    const bool holds = path.rfind(at, 0) == 0 && (at == "/" || path.size() == at.size() || path[at.size()] == '/');
+    if (holds && (!best || at.size() > best->point.size())) best = &mount;
+  }
+  if (!best) return path;
+  return IsNetworkType(best->type) ? best->source : best->point;
+}
 
 std::string FallbackDirectory(const std::string& name) {
   // The home as the session names it, as POSIX programs take it; the

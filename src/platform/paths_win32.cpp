@@ -28,4 +28,23 @@ char PreferredSeparator() { return '\\'; }
 
 std::string FallbackDirectory(const std::string& name) { return "C:\\" + name + "\\"; }
 
+std::string ShareOf(const std::string& path) {
+  // The long forms "\\?\UNC\server\share\..." and "\\?\Z:\..." name the same.
+  std::string rest = path;
+  if (rest.rfind("\\\\?\\UNC\\", 0) == 0) {
+    rest = "\\\\" + rest.substr(8);
+  } else if (rest.rfind("\\\\?\\", 0) == 0) {
+    rest = rest.substr(4);
+  }
+  if (rest.size() >= 2 && IsPathSeparator(rest[0]) && IsPathSeparator(rest[1])) {
+    // \\server\share: its first two parts.
+    const std::size_t server = rest.find_first_of("\\/", 2);
+    if (server == std::string::npos) return rest;
+    const std::size_t share = rest.find_first_of("\\/", server + 1);
+    return share == std::string::npos ? rest : rest.substr(0, share);
+  }
+  if (rest.size() >= 2 && rest[1] == ':') return rest.substr(0, 2);
+  return rest;
+}
+
 }  // namespace kavelin

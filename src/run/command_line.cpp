@@ -6,9 +6,10 @@ namespace {
 constexpr char kLogOption[] = "--log=";
 constexpr char kIniOption[] = "--ini=";
 constexpr char kTimeoutOption[] = "--timeout=";
+constexpr char kTroubleCloseOption[] = "--trouble-close=";
 constexpr char kUsage[] =
-    "Aufruf: kavelin [--ini=DATEI] [--log=DATEI] [--timeout=SEKUNDEN] [--dry-run | --no-window]\n"
-    "       | --help | --version";
+    "Aufruf: kavelin [--ini=DATEI] [--log=DATEI] [--timeout=SEKUNDEN] [--trouble-close=SEKUNDEN]\n"
+    "               [--dry-run | --no-window] | --help | --version";
 
 CommandLine Refused(std::string why) {
   CommandLine line;
@@ -33,6 +34,22 @@ bool TakeFile(const std::string& argument, const char* option, const char* what,
   return true;
 }
 
+// Whole seconds from `least` to a day, as "--option=" with them; a typo must
+// not wait for ever. False when it is not that option.
+bool TakeSeconds(const std::string& argument, const char* option, int least, int* seconds, CommandLine* refused) {
+  if (argument.rfind(option, 0) != 0) return false;
+  const std::string value = argument.substr(std::string(option).size());
+  const bool digits = !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
+  const int given = digits ? std::stoi(value) : -1;
+  if (given < least || given > 86400) {
+    *refused = Refused("Bei " + std::string(option) + " steht eine ganze Zahl von Sekunden, " + std::to_string(least) +
+                       " bis 86400: " + argument);
+  } else {
+    *seconds = given;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool slashOptions) {
@@ -52,16 +69,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
       if (refused.action == CommandLine::Action::kRefused) return refused;
       continue;
     }
-    if (argument.rfind(kTimeoutOption, 0) == 0) {
-      const std::string value = argument.substr(sizeof kTimeoutOption - 1);
-      // Whole seconds, a day at most: a typo must not wait for ever.
-      const bool digits =
-          !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
-      const int seconds = digits ? std::stoi(value) : 0;
-      if (seconds < 1 || seconds > 86400) {
-        return Refused("Bei --timeout= steht eine ganze Zahl von Sekunden, 1 bis 86400: " + argument);
-      }
-      line.timeoutSeconds = seconds;
+    if (TakeSeconds(argument, kTimeoutOption, 1, &line.timeoutSeconds, &refused) ||
+        TakeSeconds(argument, kTroubleCloseOption, 0, &line.troubleCloseSeconds, &refused)) {
+      if (refused.action == CommandLine::Action::kRefused) return refused;
       continue;
     }
     if (argument == "--dry-run") {
@@ -87,8 +97,12 @@ std::string HelpText() {
          "Gleicht die config.sup, die config.pro und die persönliche config.pro dieses\n"
          "Arbeitsplatzes mit den Vorlagen auf dem Server ab und hält das Plot- und das\n"
          "Trailverzeichnis sauber. Die Pfade stehen in kavelin.ini neben dem Programm\n"
-         "(acht Zeilen, siehe INFO im Programmfenster); %NAME% in einer Zeile wird\n"
-         "durch den Wert der Umgebungsvariablen NAME ersetzt (z. B. %USERNAME%).\n"
+         "(siehe auch INFO im Programmfenster); %NAME% in einer Zeile wird durch den\n"
+         "Wert der Umgebungsvariablen NAME ersetzt (z. B. %USERNAME%). Die acht Zeilen:\n"
+         "  1  config.sup auf dem Server        4  die lokale config.sup\n"
+         "  2  config.pro auf dem Server        5  die lokale config.pro\n"
+         "  3  persönliche config.pro (Server)  6  die lokale persönliche config.pro\n"
+         "  7  Plotverzeichnis (plot_file_dir)  8  Trailverzeichnis (Trail_dir)\n"
          "\n"
          "  --ini=DATEI  DATEI statt kavelin.ini neben dem Programm lesen, z. B. eine\n"
          "               zentrale Datei auf dem Server; sie wird nie angelegt\n"
@@ -96,6 +110,10 @@ std::string HelpText() {
          "  --timeout=SEKUNDEN\n"
          "               so lange höchstens auf den Server warten (Vorgabe 30); antwortet\n"
          "               er nicht, bleiben die lokalen Dateien, wie sie sind\n"
+         "  --trouble-close=SEKUNDEN\n"
+         "               ein Fenster, das Fehler zeigt, schließt sich nach so vielen\n"
+         "               Sekunden selbst (Vorgabe: es bleibt offen, bis EXIT gedrückt\n"
+         "               wird); für Anmeldeskripte, die auf das Programm warten\n"
          "  --dry-run    Probelauf: zeigen, was ein Start täte, ohne etwas zu ändern\n"
          "  --no-window  ohne Fenster laufen; Rückfragen werden mit Nein beantwortet\n"
          "               (so auch, wenn kein Fenster gezeigt werden kann)\n"

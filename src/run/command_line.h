@@ -15,7 +15,10 @@ struct CommandLine {
   bool dryRun = false;       // --dry-run: look at everything, touch nothing
   bool noWindow = false;     // --no-window: the run without a window, nobody to answer
   int timeoutSeconds = 30;   // --timeout=SECONDS: how long the server side is waited for
-  std::string refusal;       // why the command line was not understood
+  // --trouble-close=SECONDS: a window that shows trouble closes itself after
+  // that long; -1: it stays open until the user closes it.
+  int troubleCloseSeconds = -1;
+  std::string refusal;  // why the command line was not understood
 };
 
 // `arguments` without the program's name. With `slashOptions` (Windows) "/?"

@@ -210,7 +210,7 @@ RunStatus DryRun(const RunContext& context) {
     report.Line(line);
   }
   if (gaps.Any()) {
-    report.Line(IncompleteStop(settingsPath, gaps));
+    report.Line(IncompleteStop(settingsPath, gaps, context.linesHelp));
     return report.End(RunStatus::kStopped);
   }
   // As a start looks at the server: side by side, and no longer than

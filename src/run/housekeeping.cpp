@@ -25,13 +25,6 @@ WorkingDirectoryKind TrailDirectoryKind(const std::string& fallback) {
 
 namespace {
 
-// A failure of the housekeeping: in the log and in a box.
-void Report(RunLog& log, const std::string& text) {
-  log.Trouble(text);
-  log.ListDown();
-  log.Ask(text, kStyleExclamation);
-}
-
 void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, const std::vector<std::string>& names,
                   const RunContext& context, RunLog& log) {
   log.Line(kind.deleteLine);
@@ -52,7 +45,6 @@ void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, cons
   }
   log.Note(deleted == 1 ? std::string("1 Datei gelöscht.") : std::to_string(deleted) + " Dateien gelöscht.");
   if (failures == 0) return;
-  log.ListDown();
   log.Warn(failures == 1 ? std::string("1 Datei konnte nicht gelöscht werden.")
                          : std::to_string(failures) + " Dateien konnten nicht gelöscht werden.");
 }
@@ -67,20 +59,20 @@ void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, con
     // Only a fallback is ever created; a configured directory never is.
     if (!DirExists(fs, dir)) {
       if (Outcome made = fs.MakeDirectory(dir); !made) {
-        Report(log, "Das Verzeichnis " + dir + " kann nicht angelegt werden: " + made.reason);
+        log.Warn("Das Verzeichnis " + dir + " kann nicht angelegt werden: " + made.reason);
         return;
       }
     }
   }
   std::vector<std::string> names;
   if (Outcome listed = fs.ListPlainFiles(dir, &names); !listed) {
-    Report(log, "Das Verzeichnis " + dir + " kann nicht gelesen werden: " + listed.reason);
+    log.Warn("Das Verzeichnis " + dir + " kann nicht gelesen werden: " + listed.reason);
     return;
   }
   context.window.ShowListing(names);
   if (names.size() <= kFileLimit) return;
   // Nein is an answer, not a failure.
-  if (log.Ask(kind.question, kStyleYesNo) != kAnswerYes) return;
+  if (log.Ask(kind.question) != kAnswerYes) return;
   DeleteListed(kind, dir, names, context, log);
 }
 

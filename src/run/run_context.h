@@ -27,6 +27,9 @@ struct RunContext {
   // --timeout=SECONDS from the program's start: until then a share (the
   // server's files, a settings file or a log file there) is waited for.
   Deadline deadline{std::chrono::seconds(30)};
+  // Where the eight lines of the settings file are explained to whoever
+  // reads a settings stop: the window's INFO, or the command line's help.
+  std::string linesHelp = "siehe INFO";
 };
 
 }  // namespace kavelin

@@ -8,7 +8,8 @@ void RunLog::Line(const std::string& text) {
 }
 
 void RunLog::Trouble(const std::string& text) {
-  Line(text);
+  context_.window.AddTroubleLine(text);
+  Note(text);
   troubled_ = true;
 }
 
@@ -18,18 +19,28 @@ void RunLog::Note(const std::string& text) {
 
 void RunLog::ListDown() { context_.window.ListDown(); }
 
-int RunLog::Ask(const std::string& prompt, int style) {
-  Note(prompt);
-  // Whoever reads the transcript has every line before the box waits.
+int RunLog::Box(const std::string& prompt, int style) {
+  ListDown();
   Flush();
-  const int answer = context_.boxes.MsgBox(prompt, style);
-  if (style == kStyleYesNo) Note(answer == kAnswerYes ? "Antwort: Ja" : "Antwort: Nein");
+  return context_.boxes.MsgBox(prompt, style);
+}
+
+int RunLog::Ask(const std::string& question) {
+  // What was asked and answered stays in the log once the box has gone.
+  Line(question);
+  const int answer = Box(question, kStyleYesNo);
+  Line(answer == kAnswerYes ? "Antwort: Ja" : "Antwort: Nein");
   return answer;
 }
 
 void RunLog::Warn(const std::string& prompt) {
-  Ask(prompt, kStyleExclamation);
+  Trouble(prompt);
+  Box(prompt, kStyleExclamation);
+}
+
+void RunLog::WarnOnceMore(const std::string& prompt) {
   troubled_ = true;
+  Box(prompt, kStyleExclamation);
 }
 
 void RunLog::Flush() {

@@ -7,29 +7,36 @@
 namespace kavelin {
 
 // How the run speaks: log lines go to the window and the transcript; boxes
-// are shown with their text and answer in the transcript; whatever failed or
-// was missing marks the run as troubled.
+// leave their text and, for a question, the answer in the log too; whatever
+// failed or was missing marks the run as troubled.
 class RunLog {
  public:
   explicit RunLog(const RunContext& context) : context_(context) {}
 
   // A line of the window's log, also in the transcript.
   void Line(const std::string& text);
-  // A line of the window's log that reports a failure or something missing.
+  // A line of the window's log that reports a failure, something missing,
+  // or a share that did not answer.
   void Trouble(const std::string& text);
   // A line for the transcript only.
   void Note(const std::string& text);
   // Brings the newest log line into view.
   void ListDown();
-  // A modal box; its text and, for a question, the answer go to the transcript.
-  int Ask(const std::string& prompt, int style);
-  // A box that reports a failure or a fallback.
+  // A question (Ja, Nein): its text and the answer in the log.
+  int Ask(const std::string& question);
+  // A box that reports a failure or a fallback: its text in the log as
+  // trouble, then the box.
   void Warn(const std::string& prompt);
+  // The box of a failure already told by the lines before it.
+  void WarnOnceMore(const std::string& prompt);
 
   bool Troubled() const { return troubled_; }
   void Flush();
 
  private:
+  // The box itself, with whoever reads the transcript having every line first.
+  int Box(const std::string& prompt, int style);
+
   const RunContext& context_;
   bool troubled_ = false;
 };

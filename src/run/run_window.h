@@ -16,6 +16,14 @@ class RunWindow {
   virtual void ShowModeless() = 0;
   // Appends a line to the log.
   virtual void AddLogLine(const std::string& text) = 0;
+  // Appends a line that tells of trouble (something failed, is missing, or
+  // did not answer): the window lets it stand out, and the run's end does
+  // not close a window that showed one.
+  virtual void AddTroubleLine(const std::string& text) = 0;
+  // From now on the run waits for the share `share` (a server's share or a
+  // drive, as the user knows it); "" once the answers have come. The window
+  // may say so while it lasts.
+  virtual void ShowWaiting(const std::string& share) = 0;
   // Brings the newest log line into view without highlighting it.
   virtual void ListDown() = 0;
   // The captions of the two stamp labels.

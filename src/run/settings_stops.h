@@ -30,13 +30,15 @@ inline std::string UnreadableStop(const SettingsError& error, std::chrono::milli
   return text;
 }
 
-inline std::string CreatedEmptyStop(const std::string& path) {
-  return "Die Einstellungsdatei " + path + " wurde leer angelegt; sie braucht ihre acht Zeilen (siehe INFO).";
+// `linesHelp` says where the eight lines are explained: the window's INFO,
+// or without a window the help of the command line.
+inline std::string CreatedEmptyStop(const std::string& path, const std::string& linesHelp) {
+  return "Die Einstellungsdatei " + path + " wurde leer angelegt; sie braucht ihre acht Zeilen (" + linesHelp + ").";
 }
 
-inline std::string IncompleteStop(const std::string& path, const SettingsGaps& gaps) {
-  return "Die Einstellungsdatei " + path + " ist unvollständig: " + gaps.Describe() +
-         " Sie braucht acht Zeilen (siehe INFO).";
+inline std::string IncompleteStop(const std::string& path, const SettingsGaps& gaps, const std::string& linesHelp) {
+  return "Die Einstellungsdatei " + path + " ist unvollständig: " + gaps.Describe() + " Sie braucht acht Zeilen (" +
+         linesHelp + ").";
 }
 
 inline std::string CrossWiredStop(const std::string& path, const std::string& wiring) {

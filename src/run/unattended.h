@@ -13,6 +13,8 @@ class UnattendedWindow : public RunWindow {
   void SetProgressWidth(float) override {}
   void ShowModeless() override {}
   void AddLogLine(const std::string&) override {}
+  void AddTroubleLine(const std::string&) override {}
+  void ShowWaiting(const std::string&) override {}
   void ListDown() override {}
   void ShowStamps(const std::string&, const std::string&) override {}
   void ShowListing(const std::vector<std::string>&) override {}

@@ -1,7 +1,10 @@
 #include "run/update_run.h"
 
+#include <optional>
+
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
+#include "platform/paths.h"
 #include "run/cross_wiring.h"
 #include "run/housekeeping.h"
 #include "run/run_log.h"
@@ -12,6 +15,19 @@
 
 namespace kavelin {
 namespace {
+
+// While it lives, the window may say that the run waits for the share that
+// holds `path`.
+class WaitingOn {
+ public:
+  WaitingOn(RunWindow& window, const std::string& path) : window_(window) { window_.ShowWaiting(ShareOf(path)); }
+  ~WaitingOn() { window_.ShowWaiting(""); }
+  WaitingOn(const WaitingOn&) = delete;
+  WaitingOn& operator=(const WaitingOn&) = delete;
+
+ private:
+  RunWindow& window_;
+};
 
 // Says which side of a copy failed: a server that cannot be reached is a
 // read failure on the server's file, never a write error on the local disk.
@@ -28,6 +44,7 @@ void ReportCopyFailure(RunLog& log, const std::string& from, const std::string& 
 void LogThenCreate(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
                    const std::string& to) {
   log.Line(line);
+  const WaitingOn waiting(context.window, from);
   ReportCopyFailure(log, from, to, context.fs.CopyFile(from, to, true, false));
 }
 
@@ -35,7 +52,10 @@ void LogThenCreate(const RunContext& context, RunLog& log, const std::string& li
 // and a failure of the copy.
 void ReplaceThenLog(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
                     const std::string& to) {
-  Outcome copied = context.fs.CopyFile(from, to, false, true);
+  Outcome copied = [&] {
+    const WaitingOn waiting(context.window, from);
+    return context.fs.CopyFile(from, to, false, true);
+  }();
   log.Line(line);
   ReportCopyFailure(log, from, to, copied);
 }
@@ -73,11 +93,12 @@ bool CreateWhenMissing(const RunContext& context, RunLog& log, const std::string
   return false;
 }
 
+// The settings stop: told once in the log (and on standard output), then
+// shown in a box.
 RunStatus StopForSettings(RunLog& log, const std::string& text) {
-  log.Line(text);
-  log.Line("Abbruch: es wurde nichts kopiert.");
-  log.ListDown();
-  log.Ask(text, kStyleExclamation);
+  log.Trouble(text);
+  log.Trouble("Abbruch: es wurde nichts kopiert.");
+  log.WarnOnceMore(text);
   log.Flush();
   return RunStatus::kStopped;
 }
@@ -87,11 +108,11 @@ RunStatus StopForSettings(RunLog& log, const std::string& text) {
 bool CheckServerFile(const RunContext& context, RunLog& log, const std::string& path, const std::string& line) {
   if (FileExists(context.fs, path)) return true;
   log.Trouble(line);
-  log.Line(path);
+  log.Trouble(path);
   // A server that cannot be reached is told apart from a file that is not
   // there: the system's reason follows.
   PathFacts facts;
-  if (Outcome looked = context.fs.Inspect(path, &facts); !looked && !looked.notFound) log.Line(looked.reason);
+  if (Outcome looked = context.fs.Inspect(path, &facts); !looked && !looked.notFound) log.Trouble(looked.reason);
   return false;
 }
 
@@ -128,6 +149,7 @@ RunStatus RunUpdate(const RunContext& context) {
   Settings settings;
   SettingsGaps gaps;
   try {
+    const WaitingOn waiting(window, settingsPath);
     settings = ReadSettings(settingsPath, fs, &gaps, {}, context.deadline);
   } catch (const SettingsError& error) {
     return StopForSettings(log, UnreadableStop(error, context.deadline.Patience()));
@@ -135,10 +157,10 @@ RunStatus RunUpdate(const RunContext& context) {
   // A line too few would shift every value after it: config.sup written over
   // a config.pro. Nothing is touched until all six files are named.
   if (created && gaps.missing.size() == 8) {
-    return StopForSettings(log, CreatedEmptyStop(settingsPath));
+    return StopForSettings(log, CreatedEmptyStop(settingsPath, context.linesHelp));
   }
   if (gaps.Any()) {
-    return StopForSettings(log, IncompleteStop(settingsPath, gaps));
+    return StopForSettings(log, IncompleteStop(settingsPath, gaps, context.linesHelp));
   }
 
   // One look at each server file for the whole run, the three side by side:
@@ -147,10 +169,12 @@ RunStatus RunUpdate(const RunContext& context) {
   // it meanwhile. config.sup's bytes are always wanted (a start writes it
   // unless it has them already); a config.pro's only when its local copy
   // looks otherwise.
+  std::optional<WaitingOn> waiting(std::in_place, window, settings.serverSup);
   KeptOpen serverFiles(
       fs,
       {{settings.serverSup, ""}, {settings.serverPro, settings.localPro}, {settings.serverHome, settings.localHome}},
       context.deadline);
+  waiting.reset();
   for (const std::string& silent : serverFiles.Silent()) {
     log.Trouble(SilentServerLine(silent, context.deadline.Patience()));
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QListWidgetItem>
 #include <QPointer>
 #include <QStringListModel>
 #include <QTimer>
@@ -40,12 +42,18 @@ class Form1 : public RunWindowWidget {
   // The program's exit status: the run's once it has ended; a run left to
   // itself counts as one that did not end well.
   kavelin::RunStatus Status();
+  // A window whose run told of trouble stays open at its end, for the user
+  // to read why; with `seconds` >= 0 it closes itself that long after the
+  // run's end (--trouble-close=, for starts that someone waits for).
+  void SetTroubleClose(int seconds) { troubleCloseSeconds_ = seconds; }
 
   // RunWindowWidget
   kavelin::MessageBoxes& Boxes() override { return boxes_; }
   void SetProgressWidth(float twips) override;
   void ShowModeless() override;
   void AddLogLine(const std::string& text) override;
+  void AddTroubleLine(const std::string& text) override;
+  void ShowWaiting(const std::string& share) override;
   void ListDown() override;
   void ShowStamps(const std::string& server, const std::string& local) override;
   void ShowListing(const std::vector<std::string>& names) override;
@@ -68,6 +76,13 @@ class Form1 : public RunWindowWidget {
 
  private:
   void BringLogDown();
+  // The line as an item of the log; the whole of it as its tooltip when
+  // it is too wide for the log and shown shortened.
+  QListWidgetItem* AddItem(const std::string& text);
+  // At the run's end: the first line of trouble in view, the status area
+  // saying so, and the window left open.
+  void ShowTrouble();
+  void WaitTick();
 
   std::unique_ptr<Ui::Form1> ui_;
   std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
@@ -79,6 +94,12 @@ class Form1 : public RunWindowWidget {
   bool logDownPending_ = false;
   bool stopped_ = false;  // STOP was pressed
   QPointer<frmAbout> about_;
+  QListWidgetItem* firstTrouble_ = nullptr;
+  QTimer* troubleClose_;  // closes a window with trouble, with --trouble-close=
+  int troubleCloseSeconds_ = -1;
+  QTimer* waitTicker_;  // counts the seconds of a wait on a share
+  QElapsedTimer waitingSince_;
+  QString waitingFor_;
   bool loaded_ = false;
   bool runEnded_ = false;
   bool abandoned_ = false;

@@ -102,6 +102,7 @@ int main(int argc, char* argv[]) {
         *fs, window, boxes, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript};
     context.settingsFile = settingsFile;
     context.deadline = deadline;
+    context.linesHelp = "siehe kavelin --help";
     if (!commandLine.noWindow && !commandLine.dryRun) {
       transcript.Line(
           "Kein Fenster möglich (keine Anzeige): der Lauf geht ohne Fenster, Rückfragen werden mit "
@@ -116,7 +117,7 @@ int main(int argc, char* argv[]) {
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
                  deadline);
   QApplication app(argc, argv);
-  const WindowedEnd end = RunInWindow(run);
+  const WindowedEnd end = RunInWindow(run, commandLine.troubleCloseSeconds);
   if (end.abandoned) {
     // The run may wait on the share for minutes yet, and there is nothing
     // more to show: the program ends now, without a temporary file left. The

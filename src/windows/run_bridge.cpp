@@ -143,6 +143,14 @@ void RunBridge::AddLogLine(const std::string& text) {
   Post([text](kavelin::RunWindow& window) { window.AddLogLine(text); });
 }
 
+void RunBridge::AddTroubleLine(const std::string& text) {
+  Post([text](kavelin::RunWindow& window) { window.AddTroubleLine(text); });
+}
+
+void RunBridge::ShowWaiting(const std::string& share) {
+  Post([share](kavelin::RunWindow& window) { window.ShowWaiting(share); });
+}
+
 void RunBridge::ListDown() {
   Post([](kavelin::RunWindow& window) { window.ListDown(); });
 }

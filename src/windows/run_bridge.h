@@ -45,6 +45,8 @@ class RunBridge : public kavelin::RunWindow, public kavelin::MessageBoxes {
   void SetProgressWidth(float twips) override;
   void ShowModeless() override;
   void AddLogLine(const std::string& text) override;
+  void AddTroubleLine(const std::string& text) override;
+  void ShowWaiting(const std::string& share) override;
   void ListDown() override;
   void ShowStamps(const std::string& server, const std::string& local) override;
   void ShowListing(const std::vector<std::string>& names) override;

@@ -4,8 +4,9 @@
 
 #include "windows/form1.h"
 
-WindowedEnd RunInWindow(StartedRun& run, kavelin::MessageBoxes* boxes) {
+WindowedEnd RunInWindow(StartedRun& run, int troubleCloseSeconds, kavelin::MessageBoxes* boxes) {
   Form1 form(run, boxes);
+  form.SetTroubleClose(troubleCloseSeconds);
   QObject::connect(&form, &Form1::runAbandoned, qApp, &QCoreApplication::quit);
   form.Load();
   QApplication::exec();

@@ -15,5 +15,7 @@ struct WindowedEnd {
 // The run shown in the main window, in the program's one event loop: returns
 // once the last window is closed (an open info window keeps the program
 // alive), or as soon as the main window is closed before the run has ended.
-// `boxes` are the window's own QMessageBoxes when null.
-WindowedEnd RunInWindow(StartedRun& run, kavelin::MessageBoxes* boxes = nullptr);
+// A window that shows trouble closes itself `troubleCloseSeconds` after the
+// run's end (--trouble-close=), or stays open when it is negative. `boxes`
+// are the window's own QMessageBoxes when null.
+WindowedEnd RunInWindow(StartedRun& run, int troubleCloseSeconds = -1, kavelin::MessageBoxes* boxes = nullptr);

@@ -12,11 +12,13 @@ trap 'rm -rf "$work"' EXIT
 demo=$work/demo
 fail() { echo "FAIL (command line): $*" >&2; exit 1; }
 
+# A start with trouble closes its window at once (as a login script that
+# waits for it would have it).
 if [[ $program == *.exe ]]; then
-  run() { wine "$demo/kavelin.exe" "$@" </dev/null; }
+  run() { wine "$demo/kavelin.exe" "$@" --trouble-close=0 </dev/null; }
   log_arg() { local path="Z:$1"; printf -- '--log=%s' "${path//\//\\}"; }
 else
-  run() { QT_QPA_PLATFORM=offscreen "$demo/kavelin" "$@" </dev/null; }
+  run() { QT_QPA_PLATFORM=offscreen "$demo/kavelin" "$@" --trouble-close=0 </dev/null; }
   log_arg() { printf -- '--log=%s' "$1"; }
 fi
 text() { tr -d '\r' <"$1"; }
@@ -68,14 +70,14 @@ if [[ $program != *.exe ]]; then
   mkfifo "$work/fifo.log"
   ln -s "$work/nowhere.log" "$work/dangling.log"
   for log in fifo dangling; do
-    status=0; QT_QPA_PLATFORM=offscreen timeout 30 "$demo/kavelin" "--log=$work/$log.log" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    status=0; QT_QPA_PLATFORM=offscreen timeout 30 "$demo/kavelin" "--log=$work/$log.log" --trouble-close=0 </dev/null >"$work/out" 2>"$work/err" || status=$?
     [ "$status" -eq 1 ] || fail "with the $log log file the start ended with $status"
     grep -q "Protokolldatei .* kann nicht geöffnet werden" "$work/err" || fail "the $log log file was not reported"
     grep -qx 'ok.' "$work/out" || fail "with the $log log file the run did not go on"
   done
   [ ! -e "$work/nowhere.log" ] || fail "the dangling link was followed to make a file"
   # With standard output closed the log file never takes its place.
-  status=0; QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/closed.log" </dev/null >&- 2>"$work/err" || status=$?
+  status=0; QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/closed.log" --trouble-close=0 </dev/null >&- 2>"$work/err" || status=$?
   [ "$(grep -cx 'ok.' "$work/closed.log")" -eq 1 ] || fail "with standard output closed the log holds: $(cat "$work/closed.log")"
   # Ended by a signal while the run waits on its question (a full plot
   # directory): the cut is said on standard output and in the log.

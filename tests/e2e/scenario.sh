@@ -111,6 +111,8 @@ case $name in
     w=$(window_of "$main_title") || fail "no main window"
     sleep 0.8
     shot "$w" main
+    # Nothing in the log is of the colour of trouble.
+    [ "$(amber_in_log "$w")" -eq 0 ] || fail "amber in the log of a typical start"
     wait_exit 15
     after_ok=$(( ($(date +%s%N) - ok_at) / 1000000 ))
     [ "$after_ok" -ge 1500 ] || fail "closed ${after_ok} ms after ok."
@@ -120,6 +122,23 @@ case $name in
     log_has 'config.pro wird aktualisiert...' || fail "config.pro not updated"
     cmp -s "$demo/server/config.pro" "$demo/local/text/config.pro" || fail "config.pro not copied"
     cmp -s "$demo/server/config.sup" "$demo/local/text/config.sup" || fail "config.sup not copied"
+    ;;
+  trouble)
+    # The server's config.sup is missing: the log tells it in amber, the
+    # status area says so, and the window stays open until EXIT; status 1.
+    rm "$demo/server/config.sup"
+    start
+    for _ in $(seq 1 300); do log_has 'ok.' && break; sleep 0.05; done
+    log_has 'ok.' || fail "no ok. in the log"
+    w=$(window_of "$main_title") || fail "no main window"
+    sleep 5
+    alive || fail "the window of a start with trouble closed itself"
+    shot "$w" trouble
+    amber=$(amber_in_log "$w")
+    [ "$amber" -gt 30 ] || fail "only $amber pixels of amber in the log"
+    main_click "$w" 356 168  # EXIT
+    wait_exit 15
+    [ "$status" -eq 1 ] || fail "exit code $status"
     ;;
   stop_exit)
     start
@@ -187,10 +206,17 @@ case $name in
     shot "$box" warning
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key --clearmodifiers Return
+    for _ in $(seq 1 100); do log_has 'ok.' && break; sleep 0.1; done
+    log_has 'ok.' || fail "no ok. in the log"
+    # A start with trouble leaves its window open, the warning in its log.
+    sleep 2.5
+    alive || fail "the window of a start with trouble closed itself"
+    w=$(window_of "$main_title") || fail "no main window"
+    shot "$w" fallback
+    main_click "$w" 356 168  # EXIT
     wait_exit 15
     [ -d "$fallback" ] || fail "fallback directory not created"
     if $windows && ! $existed; then rmdir "$fallback" 2>/dev/null || true; fi
-    log_has 'ok.' || fail "no ok. in the log"
     [ "$status" -eq 1 ] || fail "exit code $status after a fallback"
     ;;
   reader_gone)
@@ -200,7 +226,7 @@ case $name in
     rm -rf "$demo/trail"
     use_fallback trail
     { code=0
-      if $windows; then wine "$demo/kavelin.exe" || code=$?; else "$demo/kavelin" || code=$?; fi
+      if $windows; then wine "$demo/kavelin.exe" --trouble-close=0 || code=$?; else "$demo/kavelin" --trouble-close=0 || code=$?; fi
       echo "$code" >"$work/status"; } 2>"$work/err.txt" | head -n 1 >/dev/null &
     box=$(window_of '^Pro-E config-Kavelin$') || fail "no question"
     xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -244,6 +270,16 @@ case $name in
     echo "first line after $(( $(date +%s) - started )) s"
     sleep 4  # into the copy from the share
     alive || fail "the run ended: the share was not slow"
+    # The status area tells of the wait, and counts its seconds (under Wine
+    # each slow answer holds up Wine's server, and with it the window's
+    # painting: there it is enough that it tells).
+    waiting=$(status_area "$w")
+    shot "$w" slow_share_waiting
+    [ "$(cyan_in_status "$w")" -gt 20 ] || fail "the status area does not tell of the wait"
+    if ! $windows; then
+      sleep 1.5
+      [ "$(status_area "$w")" != "$waiting" ] || fail "the status area does not count the wait"
+    fi
     exit_at=$(date +%s%N)
     main_click "$w" 356 168  # EXIT
     wait_exit 60
@@ -262,7 +298,8 @@ case $name in
   silent_share)
     # A share that never answers: --timeout=3 stops the wait, the local
     # files stay as they were, the housekeeping is done, status 1, and the
-    # window closes itself; without --timeout the same after 30 s.
+    # window, told to (--trouble-close=0, as for a login script that waits
+    # for it), closes itself; without --timeout the same after 30 s.
     if $windows; then
       # Wine's server opens files for every Wine process: a share that never
       # answers stops it, and with it the whole Wine session.
@@ -277,7 +314,7 @@ case $name in
     before=$(local_state)
     for timeout in 3 30; do
       started=$(date +%s%N)
-      if [ "$timeout" -eq 30 ]; then start; else start "--timeout=$timeout"; fi
+      if [ "$timeout" -eq 30 ]; then start --trouble-close=0; else start "--timeout=$timeout" --trouble-close=0; fi
       wait_exit $((timeout + 20))
       took=$(( ($(date +%s%N) - started) / 1000000 ))
       [ -z "$pid" ] || fail "still running after $((timeout + 20)) s with --timeout=$timeout"

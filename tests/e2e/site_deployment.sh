@@ -129,4 +129,13 @@ text "$work/out" | grep -q 'ist nicht vorhanden; eine mit --ini= genannte Datei 
   fail "the missing file is not reported: $(text "$work/out")"
 [ ! -e "$work/site/fehlt.ini" ] && [ ! -e "$demo/kavelin.ini" ] || fail "a missing --ini= file was created"
 [ "$(snapshot)" = "$before" ] || fail "a missing --ini= file let the start touch files"
+# Seven lines, without a window: the stop is told once, and points to the
+# help of the command line, not to an INFO button that is not there.
+head -n 7 "$work/site/site.ini" >"$work/site/seven.ini"
+status=0; run "--ini=$(native "$work/site/seven.ini")" --no-window >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "seven lines ended with $status"
+[ "$(text "$work/out" | grep -c 'ist unvollständig: Zeile 8 fehlt.')" -eq 1 ] ||
+  fail "the stop is not told once: $(text "$work/out")"
+text "$work/out" | grep -qF '(siehe kavelin --help)' || fail "the stop does not point to the help"
+! text "$work/out" | grep -q 'siehe INFO' || fail "without a window the stop points to INFO"
 echo "ok (site deployment)"

@@ -41,6 +41,19 @@ colour_at() {
     sed -n 's/.*srgba\{0,1\}(\([0-9]*,[0-9]*,[0-9]*\).*/\1/p'
 }
 main_click() { click "$1" "$2" "$3" 419 182; }
+# The pixels of a part of the main window's client area, one "r g b" a line.
+main_pixels() {
+  local window=$1 x=$2 y=$3 width=$4 height=$5 left top
+  read -r left top < <(client_origin "$window" 419 182)
+  timeout 10 /usr/bin/import -window "$window" -crop "${width}x${height}+$((x + left))+$((y + top))" -depth 8 txt:- \
+    2>/dev/null | sed -n 's/.*srgba\{0,1\}(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+# How many pixels of the log are of the amber of the lines of trouble.
+amber_in_log() { main_pixels "$1" 8 12 285 121 | awk '$1 >= 200 && $2 >= 140 && $2 <= 215 && $3 <= 90' | wc -l; }
+# What the status area (over the progress bar) shows, as a digest of its pixels.
+status_area() { main_pixels "$1" 8 140 285 17 | md5sum | cut -c1-12; }
+# How many pixels of the status area are of its light cyan words.
+cyan_in_status() { main_pixels "$1" 8 140 285 17 | awk '$1 >= 60 && $1 <= 190 && $2 >= 200 && $3 >= 200' | wc -l; }
 info_click() { click "$1" "$2" "$3" 419 285; }
 
 # A window gone meanwhile is waited for by import for ever: not here.

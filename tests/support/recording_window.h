@@ -16,6 +16,11 @@ class RecordingWindow : public RunWindow {
   void SetProgressWidth(float twips) override { progressWidth = twips; }
   void ShowModeless() override { shown = true; }
   void AddLogLine(const std::string& text) override { log.push_back(text); }
+  void AddTroubleLine(const std::string& text) override {
+    log.push_back(text);
+    trouble.push_back(text);
+  }
+  void ShowWaiting(const std::string& share) override { waitedFor.push_back(share); }
   void ListDown() override { ++listDowns; }
   void ShowStamps(const std::string& server, const std::string& local) override {
     label2 = server;
@@ -31,6 +36,8 @@ class RecordingWindow : public RunWindow {
   float progressWidth = -1;
   bool shown = false;
   std::vector<std::string> log;
+  std::vector<std::string> trouble;    // the lines of the log that tell of trouble
+  std::vector<std::string> waitedFor;  // each share waited for, "" at each end of a wait
   int listDowns = 0;
   std::string label2 = "nicht verfügbar";
   std::string label3 = "nicht verfügbar";

@@ -127,23 +127,26 @@ TEST_F(Form1Test, StopKeepsTheWindowOpenAndExitClosesIt) {
   EXPECT_FALSE(form.isVisible());
 }
 
-// A line wider than the list, as an error line with a long path, can be read
-// whole: the list scrolls sideways instead of cutting it with "…".
-TEST_F(Form1Test, LongLogLineGetsAScrollBarInsteadOfBeingCut) {
+// A line wider than the list, as an error line with a long path, is
+// shortened in its middle, where both what failed and why stay in sight,
+// and is whole in its tooltip; no scroll bar covers the last row.
+TEST_F(Form1Test, LongLogLineIsShortenedInItsMiddleAndWholeInItsTooltip) {
   auto shown = Show();
   Form1& form = shown->form;
   form.show();
   QListWidget& list = Child<QListWidget>(form, "List1");
   form.AddLogLine("config.sup schreiben...");
+  const std::string wide =
+      "Fehler beim Lesen von \"\\\\server\\cad\\proe\\text\\config.sup\": Der Netzwerkpfad wurde nicht gefunden.";
+  form.AddTroubleLine(wide);
   QApplication::processEvents();
   EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
-  form.AddLogLine(
-      "Fehler beim Lesen von \"\\\\server\\cad\\proe\\text\\config.sup\": "
-      "Der Netzwerkpfad wurde nicht gefunden.");
-  QApplication::processEvents();
-  EXPECT_TRUE(list.horizontalScrollBar()->isVisible());
-  EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(list.textElideMode(), Qt::ElideNone);
+  EXPECT_EQ(list.textElideMode(), Qt::ElideMiddle);
+  EXPECT_TRUE(list.item(0)->toolTip().isEmpty());
+  EXPECT_EQ(list.item(1)->toolTip(), QString::fromStdString(wide));
+  // Its row is all the list's: no scroll bar lies over it.
+  const QRect row = list.visualItemRect(list.item(1)), view = list.viewport()->rect();
+  EXPECT_TRUE(row.top() >= view.top() && row.bottom() <= view.bottom());
 }
 
 TEST_F(Form1Test, ButtonsAndLogPresentThemselvesToAssistiveTechnology) {
@@ -264,7 +267,7 @@ TEST_F(Form1Test, LooksAsDesigned) {
 
 // Whoever reads standard output has every line so far, the question
 // included, before a real message box waits for the user, and its answer
-// after it; the window's log gets neither.
+// after it; both stay in the window's log too.
 TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
   for (int i = 0; i < 101; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
   kavelin::testing::RecordingTranscript lines;
@@ -294,8 +297,9 @@ TEST_F(Form1Test, TranscriptHasEveryLineBeforeABoxWaitsAndTheAnswerAfterIt) {
   EXPECT_EQ(lines.lines.back(), "ok.");
   EXPECT_EQ(lines.flushed, lines.lines.size());
   const QStringList log = Items(Child<QListWidget>(form, "List1"));
-  EXPECT_FALSE(log.contains(QString::fromStdString(question)));
-  EXPECT_FALSE(log.contains("Antwort: Nein"));
+  const auto at = log.indexOf(QString::fromStdString(question));
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(log.value(at + 1), "Antwort: Nein");
   EXPECT_TRUE(tree.Exists("work/plot/p0.plt"));
 }
 

@@ -24,6 +24,8 @@ class RecordingWindow : public RunWindowWidget, public kavelin::MessageBoxes {
     log.push_back(text);
     calls.push_back("log " + text);
   }
+  void AddTroubleLine(const std::string& text) override { calls.push_back("trouble " + text); }
+  void ShowWaiting(const std::string& share) override { calls.push_back("waiting " + share); }
   void ListDown() override {}
   void ShowStamps(const std::string&, const std::string&) override {}
   void ShowListing(const std::vector<std::string>&) override {}

@@ -209,7 +209,7 @@ TEST_F(StartedRunTest, WindowClosedAsTheRunEndsEndsTheProgram) {
       });
     });
     WindowedEnd end;
-    EndsBeforeLong([&] { end = RunInWindow(run, &boxes); });
+    EndsBeforeLong([&] { end = RunInWindow(run, -1, &boxes); });
     closer.join();
     if (end.abandoned) {
       ++abandoned;
