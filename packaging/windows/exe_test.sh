@@ -22,9 +22,14 @@ for entry in 16:'\020' 24:'\030' 32:'\040' 48:'\060' 256:'\000'; do
   octal=${entry#*:}
   grep -qF "\"$octal$octal\\000\\000\", 1, 32," <<<"$resources" || fail "no ${entry%%:*} px image in the icon"
 done
-for value in '"CompanyName", "Vexdal"' '"ProductName", "Kavelin"' "\"ProductVersion\", \"$version\""; do
+# The whole version, as project() gives it (two parts get a third, 0).
+IFS=. read -r major minor patch <<<"$version"
+patch=${patch:-0}
+for value in '"CompanyName", "Vexdal"' '"ProductName", "Kavelin"' "\"ProductVersion\", \"$major.$minor.$patch\"" \
+  "\"FileVersion\", \"$major.$minor.$patch\""; do
   grep -qF "VALUE $value" <<<"$resources" || fail "version resource lacks $value"
 done
+grep -qE "^ *FILEVERSION $major, *$minor, *$patch, *0" <<<"$resources" || fail "file version $(grep FILEVERSION <<<"$resources")"
 grep -q 'RT_MANIFEST' <<<"$resources" || fail "no manifest"
 grep -q 'PerMonitorV2' <<<"$resources" || fail "manifest without DPI awareness"
 # kavelin.ini is read in the system's ANSI code page.

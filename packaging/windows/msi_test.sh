@@ -4,9 +4,11 @@
 # site's kavelin.ini, upgrade to a newer version with the Startup shortcut
 # (AUTOSTART=1 SETTINGS=...) and start it there, upgrade once more without
 # naming them (the shortcut stays), uninstall.
-#   msi_test.sh MSI STAGE_DIR SOURCE_DIR VERSION
+#   msi_test.sh MSI STAGE_DIR SOURCE_DIR VERSION   (VERSION as in project())
 set -euo pipefail
 msi=$1 stage=$2 source=$3 version=$4
+# The whole version, as project() gives it: two parts get a third, 0.
+[[ $version == *.*.* ]] || version=$version.0
 work=$(mktemp -d)
 next=$work/kavelin-next.msi
 later=$work/kavelin-later.msi

@@ -32,6 +32,12 @@ inner=$(find inside -name kavelin.exe | head -n 1)
 [ -n "$inner" ] || fail "no kavelin.exe in the MSI"
 verify "$inner" || fail "the kavelin.exe inside the MSI: $(cat verify.txt)"
 
+# The last lines of tools/package-windows say which is signed, and by whom.
+said=$("$source/packaging/windows/signature" signed/kavelin.exe kavelin.msi "$stage/kavelin.exe")
+[ "$said" = "kavelin.exe: signiert von /CN=Kavelin Test
+kavelin.msi: signiert von /CN=Kavelin Test
+kavelin.exe: nicht signiert" ] || fail "the signature is told as: $said"
+
 # Without the variables nothing is signed, and signing leaves no file behind.
 ! verify "$stage/kavelin.exe" || fail "the build's kavelin.exe is signed without a certificate"
 ! verify "$msi" || fail "the build's MSI is signed without a certificate"

@@ -27,7 +27,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
 
 // The German usage, with the exit statuses.
 std::string HelpText();
-// "kavelin 1.2".
+// "kavelin 1.2.0": the whole version.
 std::string VersionText();
 
 }  // namespace kavelin

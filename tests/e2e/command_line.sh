@@ -34,7 +34,7 @@ text "$work/out" | grep -q 'Rückgabewert' || fail "--help says nothing of the e
 
 status=0; run --version >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 0 ] || fail "--version ended with $status"
-[ "$(text "$work/out")" = "kavelin 1.2" ] || fail "--version says '$(text "$work/out")'"
+[ "$(text "$work/out")" = "kavelin 1.2.0" ] || fail "--version says '$(text "$work/out")'"
 
 status=0; run --unsinn >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 3 ] || fail "an unknown option ended with $status"
@@ -47,7 +47,7 @@ status=0; run "$(log_arg "$work/kavelin.log")" >"$work/out" 2>"$work/err" || sta
 rm "$demo/server/config.pro"
 status=0; run "$(log_arg "$work/kavelin.log")" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "a start without the server's config.pro ended with $status"
-[ "$(text "$work/kavelin.log" | grep -c '^--- kavelin 1.2, .*, Benutzer .* auf .* ---$')" -eq 2 ] ||
+[ "$(text "$work/kavelin.log" | grep -c '^--- kavelin 1.2.0, .*, Benutzer .* auf .* ---$')" -eq 2 ] ||
   fail "log file without its start lines: $(cat "$work/kavelin.log")"
 text "$work/kavelin.log" | grep -qx 'config.pro wird aktualisiert...' || fail "first start not in the log file"
 text "$work/kavelin.log" | grep -qx 'Datei config.pro auf Server nicht vorhanden ' || fail "second start not in the log file"
