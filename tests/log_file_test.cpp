@@ -20,7 +20,7 @@ TEST(LogFile, LinesOfStartsSharingTheFileStayWhole) {
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
       std::unique_ptr<LogFile> log;
-      ASSERT_TRUE(LogFile::Open(tree.Path("kavelin.log"), Deadline(), &log));
+      ASSERT_TRUE(LogFile::Open(tree.Path("kavelin.log"), Deadline(), &log, "[PC042 000" + std::to_string(w) + "] "));
       const std::string line(1000 + 700 * w, static_cast<char>('a' + w));
       for (int i = 0; i < kLines; ++i) *log << line << '\n' << std::flush;
       std::string why;
@@ -28,13 +28,20 @@ TEST(LogFile, LinesOfStartsSharingTheFileStayWhole) {
     });
   }
   for (std::thread& writer : writers) writer.join();
-  std::istringstream content(tree.Read("kavelin.log"));
+  // Each line ends as the system's text files do, and carries its start's tag.
+  const std::string end = log_calls::LineEnd();
+  const std::string content = tree.Read("kavelin.log");
   int lines = 0;
-  for (std::string line; std::getline(content, line); ++lines) {
-    ASSERT_FALSE(line.empty()) << "line " << lines;
-    const int w = line[0] - 'a';
-    ASSERT_TRUE(w >= 0 && w < kWriters) << "line " << lines;
-    ASSERT_EQ(line, std::string(1000 + 700 * w, line[0])) << "line " << lines << " is torn or joined";
+  for (std::size_t at = 0; at < content.size(); ++lines) {
+    const std::size_t next = content.find(end, at);
+    ASSERT_NE(next, std::string::npos) << "line " << lines << " without its end";
+    const std::string line = content.substr(at, next - at);
+    at = next + end.size();
+    ASSERT_GE(line.size(), 13u) << "line " << lines;
+    const int w = line[10] - '0';
+    ASSERT_TRUE(w >= 0 && w < kWriters) << "line " << lines << ": " << line.substr(0, 13);
+    ASSERT_EQ(line, "[PC042 000" + std::to_string(w) + "] " + std::string(1000 + 700 * w, static_cast<char>('a' + w)))
+        << "line " << lines << " is torn or joined";
   }
   EXPECT_EQ(lines, kWriters * kLines);
 }
@@ -51,7 +58,7 @@ TEST(LogFile, AFolderIsRefusedAndAnExistingFileIsAppendedTo) {
   EXPECT_TRUE(log->Finish(&why)) << why;
   *log << "zu spät" << '\n' << std::flush;  // after its end: dropped
   log.reset();
-  EXPECT_EQ(tree.Read("kavelin.log"), "gestern\nheute\n");
+  EXPECT_EQ(tree.Read("kavelin.log"), std::string("gestern\nheute") + log_calls::LineEnd());
 }
 
 }  // namespace

@@ -33,5 +33,7 @@ void IgnoreClosedOutput();
 // Who runs the program, and where: for the first line of a log file.
 std::string UserName();
 std::string MachineName();
+// This process's number, as the system gives it.
+unsigned ProcessNumber();
 
 }  // namespace kavelin

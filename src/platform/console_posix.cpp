@@ -43,6 +43,8 @@ std::string UserName() {
   return "?";
 }
 
+unsigned ProcessNumber() { return static_cast<unsigned>(getpid()); }
+
 std::string MachineName() {
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0 || !*name) return "?";

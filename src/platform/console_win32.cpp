@@ -126,6 +126,8 @@ std::string UserName() {
   return GetUserNameW(name, &size) && size > 0 ? Utf8FromWide(name, size - 1) : "?";
 }
 
+unsigned ProcessNumber() { return static_cast<unsigned>(GetCurrentProcessId()); }
+
 std::string MachineName() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;

@@ -73,7 +73,8 @@ namespace {
 // log's thread as one line.
 class HandOver : public std::streambuf {
  public:
-  explicit HandOver(std::shared_ptr<LogFile::Writer> writer) : writer_(std::move(writer)) {}
+  HandOver(std::shared_ptr<LogFile::Writer> writer, std::string tag)
+      : writer_(std::move(writer)), tag_(std::move(tag)) {}
   ~HandOver() override { sync(); }
 
  protected:
@@ -87,17 +88,26 @@ class HandOver : public std::streambuf {
   }
   int sync() override {
     if (pending_.empty()) return 0;
-    std::lock_guard<std::mutex> lock(writer_->mutex);
-    if (!writer_->closing) {
-      writer_->lines.push_back(std::move(pending_));
-      writer_->changed.notify_all();
+    // Each line behind the tag, with the system's line end; still one write.
+    std::string lines;
+    for (std::size_t at = 0; at < pending_.size();) {
+      std::size_t end = pending_.find('\n', at);
+      if (end == std::string::npos) end = pending_.size();
+      lines += tag_ + pending_.substr(at, end - at) + log_calls::LineEnd();
+      at = end + 1;
     }
     pending_.clear();
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    if (!writer_->closing) {
+      writer_->lines.push_back(std::move(lines));
+      writer_->changed.notify_all();
+    }
     return 0;
   }
 
  private:
   std::shared_ptr<LogFile::Writer> writer_;
+  std::string tag_;
   std::string pending_;
 };
 
@@ -109,7 +119,8 @@ constexpr auto kGrace = std::chrono::seconds(1);
 LogFile::LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer, const Deadline& deadline)
     : std::ostream(buffer.get()), buffer_(std::move(buffer)), writer_(std::move(writer)), deadline_(deadline) {}
 
-Outcome LogFile::Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log) {
+Outcome LogFile::Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log,
+                      const std::string& tag) {
   auto writer = std::make_shared<Writer>();
   writer->path = path;
   // The thread owns the writer as much as the log does: one left behind on
@@ -127,7 +138,7 @@ Outcome LogFile::Open(const std::string& path, const Deadline& deadline, std::un
     return refused;
   }
   lock.unlock();
-  log->reset(new LogFile(std::make_unique<HandOver>(writer), writer, deadline));
+  log->reset(new LogFile(std::make_unique<HandOver>(writer, tag), writer, deadline));
   return Outcome::Ok();
 }
 

@@ -23,7 +23,11 @@ class LogFile : public std::ostream {
   // answered by then takes its lines once it does. Each flush hands the
   // lines so far to the file; a write that fails is reported once on
   // standard error, and nothing more is written then.
-  static Outcome Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log);
+  // Each line goes to the file behind `tag` (which tells the lines of starts
+  // sharing one file apart), ended as the system's text files are (CR LF on
+  // Windows, where older Notepad shows a file of LF ends as one line).
+  static Outcome Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log,
+                      const std::string& tag = {});
   ~LogFile() override;
 
   // Waits until every line handed over is in the file: until the deadline,
@@ -46,6 +50,8 @@ class LogFile : public std::ostream {
 
 // The system's side: open, one write of a whole line, close.
 namespace log_calls {
+// How a line of a text file ends here.
+const char* LineEnd();
 Outcome Open(const std::string& path, std::intptr_t* file);
 Outcome Append(std::intptr_t file, const char* bytes, std::size_t size);
 void Close(std::intptr_t file);

@@ -8,6 +8,8 @@
 #include "platform/posix_failure.h"
 
 namespace kavelin::log_calls {
+
+const char* LineEnd() { return "\n"; }
 namespace {
 
 Outcome OpenOnce(const std::string& path, std::intptr_t* file) {

@@ -3,6 +3,8 @@
 
 namespace kavelin::log_calls {
 
+const char* LineEnd() { return "\r\n"; }
+
 Outcome Open(const std::string& path, std::intptr_t* file) {
   std::optional<std::wstring> wide = SystemPath(path);
   if (!wide) return NotText();

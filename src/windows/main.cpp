@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -30,6 +31,16 @@ std::string StartLine() {
   if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
   return "--- " + kavelin::VersionText() + ", " + when + ", Benutzer " + kavelin::UserName() + " auf " +
          kavelin::MachineName() + " ---";
+}
+
+// What each line of the log file begins with: the machine and a number of
+// this start's, so that the lines of starts sharing one file can be told
+// apart (the start's first line gives its time and user).
+std::string LogTag() {
+  const auto start = static_cast<unsigned>(kavelin::ProcessNumber() ^ static_cast<unsigned>(std::time(nullptr)));
+  char number[8];
+  std::snprintf(number, sizeof number, "%04x", start & 0xFFFFu);
+  return "[" + kavelin::MachineName() + " " + number + "] ";
 }
 
 }  // namespace
@@ -82,7 +93,7 @@ int main(int argc, char* argv[]) {
   });
   if (!commandLine.logFile.empty()) {
     std::lock_guard<std::mutex> lock(logMutex);
-    if (kavelin::Outcome opened = kavelin::LogFile::Open(commandLine.logFile, deadline, &logFile)) {
+    if (kavelin::Outcome opened = kavelin::LogFile::Open(commandLine.logFile, deadline, &logFile, LogTag())) {
       *logFile << StartLine() << '\n' << std::flush;
       transcript.Add(logFile.get());
     } else {

@@ -14,6 +14,8 @@ fail() { echo "FAIL (command line): $*" >&2; exit 1; }
 
 # A start with trouble closes its window at once (as a login script that
 # waits for it would have it).
+windows=false
+[[ $program == *.exe ]] && windows=true
 if [[ $program == *.exe ]]; then
   run() { wine "$demo/kavelin.exe" "$@" --trouble-close=0 </dev/null; }
   log_arg() { local path="Z:$1"; printf -- '--log=%s' "${path//\//\\}"; }
@@ -47,12 +49,22 @@ status=0; run "$(log_arg "$work/kavelin.log")" >"$work/out" 2>"$work/err" || sta
 rm "$demo/server/config.pro"
 status=0; run "$(log_arg "$work/kavelin.log")" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "a start without the server's config.pro ended with $status"
-[ "$(text "$work/kavelin.log" | grep -c '^--- kavelin 1.2.0, .*, Benutzer .* auf .* ---$')" -eq 2 ] ||
+# Each line of the file carries its start's tag, the machine and a number;
+# under Windows it ends in CR LF, as Notepad reads it.
+tag='\[[^] ]* [0-9a-f]\{4\}\] '
+[ "$(text "$work/kavelin.log" | grep -c "^${tag}--- kavelin 1.2.0, .*, Benutzer .* auf .* ---$")" -eq 2 ] ||
   fail "log file without its start lines: $(cat "$work/kavelin.log")"
-text "$work/kavelin.log" | grep -qx 'config.pro wird aktualisiert...' || fail "first start not in the log file"
-text "$work/kavelin.log" | grep -qx 'Datei config.pro auf Server nicht vorhanden ' || fail "second start not in the log file"
-[ "$(text "$work/kavelin.log" | grep -cx 'ok.')" -eq 2 ] || fail "not both starts ended in the log file"
+! text "$work/kavelin.log" | grep -qv "^$tag" || fail "a line of the log file without its tag"
+[ "$(text "$work/kavelin.log" | sed 's/\] .*//' | sort -u | wc -l)" -eq 2 ] || fail "both starts have one tag"
+first=$(text "$work/kavelin.log" | grep -- '--- kavelin' | head -n 1 | sed 's/\] .*//')
+text "$work/kavelin.log" | grep -F -- "$first] " | grep -q '] config.pro wird aktualisiert...$' || fail "first start not in the log file"
+text "$work/kavelin.log" | grep -q "^${tag}Datei config.pro auf Server nicht vorhanden $" || fail "second start not in the log file"
+[ "$(text "$work/kavelin.log" | grep -c "^${tag}ok.$")" -eq 2 ] || fail "not both starts ended in the log file"
+if $windows; then
+  [ "$(grep -c $'\r$' "$work/kavelin.log")" -eq "$(wc -l <"$work/kavelin.log")" ] || fail "a line of the log file without CR LF"
+fi
 text "$work/out" | grep -qx 'Datei config.pro auf Server nicht vorhanden ' || fail "standard output lacks the log"
+! text "$work/out" | grep -q "^$tag" || fail "standard output carries the log file's tags"
 
 # A log file that cannot be opened is reported; the run goes on.
 status=0; run "$(log_arg "$work")" >"$work/out" 2>"$work/err" || status=$?
@@ -78,7 +90,7 @@ if [[ $program != *.exe ]]; then
   [ ! -e "$work/nowhere.log" ] || fail "the dangling link was followed to make a file"
   # With standard output closed the log file never takes its place.
   status=0; QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/closed.log" --trouble-close=0 </dev/null >&- 2>"$work/err" || status=$?
-  [ "$(grep -cx 'ok.' "$work/closed.log")" -eq 1 ] || fail "with standard output closed the log holds: $(cat "$work/closed.log")"
+  [ "$(grep -c '] ok.$' "$work/closed.log")" -eq 1 ] || fail "with standard output closed the log holds: $(cat "$work/closed.log")"
   # Ended by a signal while the run waits on its question (a full plot
   # directory): the cut is said on standard output and in the log.
   for i in $(seq 1 120); do : >"$demo/plot/p$i.plt"; done
@@ -93,7 +105,7 @@ if [[ $program != *.exe ]]; then
   [ "$status" -eq 1 ] || fail "SIGTERM during the run ended with $status"
   line='Abbruch: das Programm wurde beendet (SIGTERM), bevor der Lauf zu Ende war.'
   grep -qxF "$line" "$work/out" || fail "SIGTERM not said on standard output: $(cat "$work/out")"
-  grep -qxF "$line" "$work/term.log" || fail "SIGTERM not said in the log"
+  grep -q "] $line\$" "$work/term.log" || fail "SIGTERM not said in the log"
   [ "$(ls "$demo/plot" | wc -l)" -eq "$plot_files" ] || fail "SIGTERM deleted plot files"
   ! ls -a "$demo/local/text" | grep -q '^\.kavelin-' || fail "a temporary file was left"
 fi
