@@ -56,6 +56,12 @@ done
 cmp -s "$stage/kavelin.ini" "$installed/kavelin.ini" || fail "the sample kavelin.ini is not the one installed"
 [ "$(listed_versions)" = "$version" ] || fail "installed programs list: '$(listed_versions)', not $version"
 [ ! -e "$startup" ] || fail "a Startup shortcut without AUTOSTART=1"
+# The event log's source, its texts from the installed program.
+source_key='HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Kavelin'
+event_source() { wine reg query "$source_key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {$1=$2=""; sub(/^ +/, ""); print}'; }
+[ "$(event_source EventMessageFile)" = 'C:\Program Files\Kavelin\kavelin.exe' ] ||
+  fail "event source's message file '$(event_source EventMessageFile)'"
+[ "$(event_source TypesSupported)" = 0x7 ] || fail "event source's types '$(event_source TypesSupported)'"
 # The entry says where the program is and where to read more.
 entry=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null 2>/dev/null | tr -d '\r' |
   awk '/^HKEY/ {key=$0} /DisplayName.*Kavelin$/ {print key}')
@@ -124,6 +130,7 @@ msiexec /x "$(winpath "$next")" /qn || fail "uninstall failed: $(cat "$work/msie
 [ -z "$(listed_versions)" ] || fail "still listed after removal: $(listed_versions)"
 [ ! -e "$installed/kavelin.exe" ] || fail "kavelin.exe left after removal"
 [ ! -e "$startup" ] || fail "the Startup shortcut left after removal"
+[ -z "$(event_source EventMessageFile)" ] || fail "the event log's source left after removal"
 cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "removal took the site's kavelin.ini"
 rm -rf "$installed"
 echo "ok (msi)"

@@ -7,9 +7,10 @@ constexpr char kLogOption[] = "--log=";
 constexpr char kIniOption[] = "--ini=";
 constexpr char kTimeoutOption[] = "--timeout=";
 constexpr char kTroubleCloseOption[] = "--trouble-close=";
+constexpr char kEventLogOption[] = "--event-log=all";
 constexpr char kUsage[] =
     "Aufruf: kavelin [--ini=DATEI] [--log=DATEI] [--timeout=SEKUNDEN] [--trouble-close=SEKUNDEN]\n"
-    "               [--dry-run | --no-window] | --help | --version";
+    "               [--event-log=all] [--dry-run | --no-window] | --help | --version";
 
 CommandLine Refused(std::string why) {
   CommandLine line;
@@ -74,6 +75,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
       if (refused.action == CommandLine::Action::kRefused) return refused;
       continue;
     }
+    if (argument == kEventLogOption) {
+      line.eventLogAll = true;
+      continue;
+    }
     if (argument == "--dry-run") {
       line.dryRun = true;
       continue;
@@ -114,6 +119,9 @@ std::string HelpText() {
          "               ein Fenster, das Fehler zeigt, schließt sich nach so vielen\n"
          "               Sekunden selbst (Vorgabe: es bleibt offen, bis EXIT gedrückt\n"
          "               wird); für Anmeldeskripte, die auf das Programm warten\n"
+         "  --event-log=all\n"
+         "               auch einen Start ohne Fehler ins Ereignisprotokoll schreiben\n"
+         "               (Windows; Fehler stehen dort immer, Quelle Kavelin)\n"
          "  --dry-run    Probelauf: zeigen, was ein Start täte, ohne etwas zu ändern\n"
          "  --no-window  ohne Fenster laufen; Rückfragen werden mit Nein beantwortet\n"
          "               (so auch, wenn kein Fenster gezeigt werden kann)\n"

@@ -18,6 +18,9 @@ struct CommandLine {
   // --trouble-close=SECONDS: a window that shows trouble closes itself after
   // that long; -1: it stays open until the user closes it.
   int troubleCloseSeconds = -1;
+  // --event-log=all: a start without trouble is written to the system's
+  // event log too (one with trouble always is).
+  bool eventLogAll = false;
   std::string refusal;  // why the command line was not understood
 };
 

@@ -9,6 +9,7 @@
 #include "run/message_boxes.h"
 #include "run/run_window.h"
 #include "run/transcript.h"
+#include "run/trouble_record.h"
 
 namespace kavelin {
 
@@ -30,6 +31,8 @@ struct RunContext {
   // Where the eight lines of the settings file are explained to whoever
   // reads a settings stop: the window's INFO, or the command line's help.
   std::string linesHelp = "siehe INFO";
+  // The lines of trouble, for the event log, when there is one to tell.
+  TroubleRecord* trouble = nullptr;
 };
 
 }  // namespace kavelin

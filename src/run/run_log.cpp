@@ -10,6 +10,7 @@ void RunLog::Line(const std::string& text) {
 void RunLog::Trouble(const std::string& text) {
   context_.window.AddTroubleLine(text);
   Note(text);
+  if (context_.trouble) context_.trouble->Add(text);
   troubled_ = true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/deadline.h"
 #include "platform/environment.h"
+#include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
 #include "platform/paths.h"
@@ -16,6 +17,7 @@
 #include "run/command_line.h"
 #include "run/dry_run.h"
 #include "run/transcript.h"
+#include "run/trouble_record.h"
 #include "run/unattended.h"
 #include "run/update_run.h"
 #include "settings/expand_environment.h"
@@ -41,6 +43,24 @@ std::string LogTag() {
   char number[8];
   std::snprintf(number, sizeof number, "%04x", start & 0xFFFFu);
   return "[" + kavelin::MachineName() + " " + number + "] ";
+}
+
+// A start's end in the system's event log, where an administrator sees
+// every workstation's trouble: a start with trouble always (a warning for
+// status 1, an error for 2), one without only with --event-log=all. The text
+// says who, where and how it ended, then each line of trouble; `last` is a
+// cut's line, which the run did not tell itself.
+void TellEventLog(kavelin::RunStatus status, const kavelin::TroubleRecord& trouble, bool all,
+                  const std::string& last = {}) {
+  if (status == kavelin::RunStatus::kDone && !all) return;
+  const kavelin::EventKind kind = status == kavelin::RunStatus::kDone              ? kavelin::EventKind::kInformation
+                                  : status == kavelin::RunStatus::kDoneWithTrouble ? kavelin::EventKind::kWarning
+                                                                                   : kavelin::EventKind::kError;
+  std::string text = kavelin::VersionText() + " auf " + kavelin::MachineName() + ", Benutzer " + kavelin::UserName() +
+                     ": Rückgabewert " + std::to_string(static_cast<int>(status)) + ".";
+  for (const std::string& line : trouble.Lines()) text += "\n" + line;
+  if (!last.empty()) text += "\n" + last;
+  kavelin::WriteEvent(kind, text);
 }
 
 }  // namespace
@@ -85,10 +105,13 @@ int main(int argc, char* argv[]) {
   // Ended from outside in the middle of the run: said where the output goes,
   // no temporary file left, the target and its backup as they were. Before
   // any thread starts, so that all leave the signals to the watcher.
-  kavelin::WatchAbortSignals([&transcript, &endLog](const std::string& signal) {
+  kavelin::TroubleRecord trouble;
+  kavelin::WatchAbortSignals([&transcript, &endLog, &trouble, &commandLine](const std::string& signal) {
     kavelin::AbandonCopiesInProgress();
-    transcript.Close("Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.");
+    const std::string cut = "Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.";
+    transcript.Close(cut);
     endLog();
+    if (!commandLine.dryRun) TellEventLog(kavelin::RunStatus::kDoneWithTrouble, trouble, commandLine.eventLogAll, cut);
     std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
   });
   if (!commandLine.logFile.empty()) {
@@ -113,6 +136,7 @@ int main(int argc, char* argv[]) {
         *fs, window, boxes, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript};
     context.settingsFile = settingsFile;
     context.deadline = deadline;
+    context.trouble = &trouble;
     context.linesHelp = "siehe kavelin --help";
     if (!commandLine.noWindow && !commandLine.dryRun) {
       transcript.Line(
@@ -121,12 +145,14 @@ int main(int argc, char* argv[]) {
     }
     const kavelin::RunStatus status = commandLine.dryRun ? kavelin::DryRun(context) : kavelin::RunUpdate(context);
     endLog();
+    // A dry run changes nothing and tells only its reader.
+    if (!commandLine.dryRun) TellEventLog(status, trouble, commandLine.eventLogAll);
     return static_cast<int>(status);
   }
   // The run's file work goes on while the toolkit starts and the window is
   // built; the window shows what it did as soon as it is there.
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
-                 deadline);
+                 deadline, &trouble);
   QApplication app(argc, argv);
   const WindowedEnd end = RunInWindow(run, commandLine.troubleCloseSeconds);
   if (end.abandoned) {
@@ -135,9 +161,12 @@ int main(int argc, char* argv[]) {
     // transcript was closed with the reason.
     kavelin::AbandonCopiesInProgress();
     endLog();
+    TellEventLog(end.status, trouble, commandLine.eventLogAll,
+                 "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
     std::_Exit(static_cast<int>(end.status));
   }
   endLog();
+  TellEventLog(end.status, trouble, commandLine.eventLogAll);
   // The run's status, however the window was closed afterwards.
   return static_cast<int>(end.status);
 }

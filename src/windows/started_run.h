@@ -19,7 +19,7 @@ class StartedRun {
   // directory; `deadline` is --timeout= from the program's start.
   StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory, kavelin::FallbackDirectories fallbacks,
              kavelin::Transcript* transcript, std::string settingsFile = {},
-             kavelin::Deadline deadline = kavelin::Deadline());
+             kavelin::Deadline deadline = kavelin::Deadline(), kavelin::TroubleRecord* trouble = nullptr);
   // Lets go of the window, so that a run waiting for one or for an answer
   // goes on at once, and waits for the run's end.
   ~StartedRun();

@@ -1,0 +1,27 @@
+#include "platform/event_log.h"
+#include "platform/wide_text_win32.h"
+
+namespace kavelin {
+namespace {
+
+// The one message of kavelin.exe's message table (kavelin_events.mc): "%1".
+constexpr DWORD kStartEvent = 1;
+
+}  // namespace
+
+void WriteEvent(EventKind kind, const std::string& text) {
+  HANDLE source = RegisterEventSourceW(nullptr, L"Kavelin");
+  if (!source) return;
+  const WORD type = kind == EventKind::kError     ? EVENTLOG_ERROR_TYPE
+                    : kind == EventKind::kWarning ? EVENTLOG_WARNING_TYPE
+                                                  : EVENTLOG_INFORMATION_TYPE;
+  // The event viewer breaks lines at CR LF.
+  std::string lines;
+  for (char c : text) c == '\n' ? lines += "\r\n" : lines += c;
+  const std::wstring wide = WideFromUtf8(lines).value_or(L"?");
+  LPCWSTR strings[] = {wide.c_str()};
+  ReportEventW(source, type, 0, kStartEvent, nullptr, 1, 0, strings, nullptr);
+  DeregisterEventSource(source);
+}
+
+}  // namespace kavelin
