@@ -42,10 +42,13 @@ next_version=$major.$minor.$((patch + 1))
 "$source/packaging/windows/build-msi" "$stage" "$next_version" "$next" "$version.0"
 later_version=$major.$minor.$((patch + 2))
 "$source/packaging/windows/build-msi" "$stage" "$later_version" "$later" "$version.0"
+last=$work/kavelin-last.msi
+last_version=$major.$minor.$((patch + 3))
+"$source/packaging/windows/build-msi" "$stage" "$last_version" "$last" "$version.0"
 
 # What an earlier, interrupted run may have left: any of the three versions
 # installed (an upgrade remembers AUTOSTART=1 and SETTINGS=).
-for package in "$later" "$next" "$msi"; do msiexec /x "$(winpath "$package")" /qn || true; done
+for package in "$last" "$later" "$next" "$msi"; do msiexec /x "$(winpath "$package")" /qn || true; done
 wine reg delete 'HKLM\Software\Vexdal\Kavelin' /f </dev/null >/dev/null 2>&1 || true
 rm -rf "$installed" "$startup"
 
@@ -93,18 +96,28 @@ timeout 60 wine "$installed/kavelin.exe" >"$work/out.txt" 2>&1 </dev/null || sta
 tr -d '\r' <"$work/out.txt" | grep -qx 'ok.' || fail "no ok. from the installed program"
 cmp -s "$work/demo/server/config.pro" "$work/demo/local/text/config.pro" || fail "config.pro not copied"
 
+# AUTOSTART=1 without SETTINGS= would start every login on the sample
+# file's paths: refused, and nothing changes.
+! msiexec /i "$(winpath "$next")" /qn AUTOSTART=1 || fail "AUTOSTART=1 without SETTINGS= was installed"
+[ "$(listed_versions)" = "$version" ] || fail "the refused install changed the list: '$(listed_versions)'"
+[ ! -e "$startup" ] || fail "the refused install made a Startup shortcut"
+
 # The newer version replaces the older one and leaves the site's settings;
-# with AUTOSTART=1 SETTINGS=... it starts at every login with a central
-# kavelin.ini (here a second site's).
+# with AUTOSTART=1 SETTINGS=... LOG=... it starts at every login with a
+# central kavelin.ini (here a second site's) and a log file a machine.
 "$source/tools/make-demo" "$installed/kavelin.exe" "$work/central"
 central_ini=$(winpath "$work/central/kavelin.ini")
-msiexec /i "$(winpath "$next")" /qn AUTOSTART=1 "SETTINGS=$central_ini" || fail "upgrade failed: $(cat "$work/msiexec.txt")"
+mkdir "$work/logs"
+central_log="$(winpath "$work/logs")\%COMPUTERNAME%.log"
+computer=$(wine cmd /c 'echo %COMPUTERNAME%' </dev/null 2>/dev/null | tr -d '\r\n')
+msiexec /i "$(winpath "$next")" /qn AUTOSTART=1 "SETTINGS=$central_ini" "LOG=$central_log" ||
+  fail "upgrade failed: $(cat "$work/msiexec.txt")"
 [ "$(listed_versions)" = "$next_version" ] || fail "after the upgrade the list shows '$(listed_versions)'"
 cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "the upgrade replaced the site's kavelin.ini"
 [ -f "$installed/kavelin.exe" ] || fail "no program after the upgrade"
 [ -f "$startup" ] || fail "no shortcut in the Startup folder of all users"
-shortcut_passes() { strings -el "$startup" | grep -qF -- "--ini=\"$central_ini\""; }
-shortcut_passes || fail "the shortcut does not pass --ini=$central_ini: $(strings -el "$startup" | tr '\n' ' ')"
+shortcut_passes() { strings -el "$startup" | grep -qF -- "--ini=\"$central_ini\" --log=\"$central_log\""; }
+shortcut_passes || fail "the shortcut does not pass --ini= and --log=: $(strings -el "$startup" | tr '\n' ' ')"
 # As a login starts it: through the shell, which does not wait for a link's
 # program; the run is waited for here, and the program's end.
 wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\StartUp\Kavelin.lnk' </dev/null >/dev/null 2>&1 ||
@@ -118,12 +131,19 @@ done
 cmp -s "$work/central/server/config.pro" "$work/central/local/text/config.pro" ||
   fail "started from the Startup folder, the program did not use $central_ini"
 ! pgrep -f 'Kavelin.kavelin\.exe' >/dev/null || fail "the program started from the Startup folder did not end"
+tr -d '\r' <"$work/logs/$computer.log" 2>/dev/null | grep -q '\] ok\.$' ||
+  fail "no log file $computer.log of the start: $(ls "$work/logs")"
 
 # An upgrade that does not name them keeps the choice.
 msiexec /i "$(winpath "$later")" /qn || fail "second upgrade failed: $(cat "$work/msiexec.txt")"
 [ "$(listed_versions)" = "$later_version" ] || fail "after the second upgrade the list shows '$(listed_versions)'"
-{ [ -f "$startup" ] && shortcut_passes; } || fail "the second upgrade lost the Startup shortcut or its --ini="
-next=$later
+{ [ -f "$startup" ] && shortcut_passes; } || fail "the second upgrade lost the Startup shortcut or its options"
+# SETTINGS=BESIDE: the (edited) kavelin.ini beside the program; the log stays.
+msiexec /i "$(winpath "$last")" /qn AUTOSTART=1 SETTINGS=BESIDE || fail "third upgrade failed: $(cat "$work/msiexec.txt")"
+[ -f "$startup" ] || fail "SETTINGS=BESIDE made no Startup shortcut"
+! strings -el "$startup" | grep -qF -- '--ini=' || fail "SETTINGS=BESIDE passes --ini=: $(strings -el "$startup" | tr '\n' ' ')"
+strings -el "$startup" | grep -qF -- "--log=\"$central_log\"" || fail "SETTINGS=BESIDE lost the remembered LOG="
+next=$last
 
 # Removal takes the program and leaves the site's settings.
 msiexec /x "$(winpath "$next")" /qn || fail "uninstall failed: $(cat "$work/msiexec.txt")"

@@ -89,6 +89,8 @@ int main(int argc, char* argv[]) {
   const bool windowless = commandLine.dryRun || commandLine.noWindow || !kavelin::CanShowWindows();
   std::ostream& output = windowless ? kavelin::ConsoleOutput() : std::cout;
   kavelin::StreamTranscript transcript({&output});
+  // %COMPUTERNAME% and the like, as in --ini=: one log file a machine.
+  const std::string logPath = kavelin::ExpandEnvironment(commandLine.logFile);
   std::unique_ptr<kavelin::LogFile> logFile;
   std::mutex logMutex;  // the end may come from the watcher of signals
   // The log file's last lines, before the program ends: a log that did not
@@ -98,7 +100,7 @@ int main(int argc, char* argv[]) {
     std::lock_guard<std::mutex> lock(logMutex);
     std::string why;
     if (!logFile || logFile->Finish(&why)) return;
-    const std::string problem = "Die Protokolldatei " + commandLine.logFile + " " + why + ".";
+    const std::string problem = "Die Protokolldatei " + logPath + " " + why + ".";
     std::cerr << problem << std::endl;
     output << problem << std::endl;
   };
@@ -114,15 +116,15 @@ int main(int argc, char* argv[]) {
     if (!commandLine.dryRun) TellEventLog(kavelin::RunStatus::kDoneWithTrouble, trouble, commandLine.eventLogAll, cut);
     std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
   });
-  if (!commandLine.logFile.empty()) {
+  if (!logPath.empty()) {
     std::lock_guard<std::mutex> lock(logMutex);
-    if (kavelin::Outcome opened = kavelin::LogFile::Open(commandLine.logFile, deadline, &logFile, LogTag())) {
+    if (kavelin::Outcome opened = kavelin::LogFile::Open(logPath, deadline, &logFile, LogTag())) {
       *logFile << StartLine() << '\n' << std::flush;
       transcript.Add(logFile.get());
     } else {
       // The run goes on; the administrator learns of it where the output goes.
       const std::string problem =
-          "Die Protokolldatei " + commandLine.logFile + " kann nicht geöffnet werden: " + opened.reason + ".";
+          "Die Protokolldatei " + logPath + " kann nicht geöffnet werden: " + opened.reason + ".";
       std::cerr << problem << std::endl;
       transcript.Line(problem);
     }

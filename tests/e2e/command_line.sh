@@ -66,6 +66,19 @@ fi
 text "$work/out" | grep -qx 'Datei config.pro auf Server nicht vorhanden ' || fail "standard output lacks the log"
 ! text "$work/out" | grep -q "^$tag" || fail "standard output carries the log file's tags"
 
+# %NAME% in the log file's path, as a site's login line has it
+# (%COMPUTERNAME%): the program expands it.
+if $windows; then
+  computer=$(wine cmd /c 'echo %COMPUTERNAME%' </dev/null 2>/dev/null | tr -d '\r\n')
+  status=0; run "$(log_arg "$work")\\%COMPUTERNAME%.log" >"$work/out" 2>"$work/err" || status=$?
+  named=$work/$computer.log
+else
+  status=0; KAVELIN_E2E_MACHINE=pc042 run "$(log_arg "$work")/%KAVELIN_E2E_MACHINE%.log" >"$work/out" 2>"$work/err" ||
+    status=$?
+  named=$work/pc042.log
+fi
+text "$named" 2>/dev/null | grep -q '\] ok\.$' || fail "no log file $named: $(ls "$work")"
+
 # A log file that cannot be opened is reported; the run goes on.
 status=0; run "$(log_arg "$work")" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "with an unusable log file the start ended with $status"
