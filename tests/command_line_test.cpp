@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace kavelin {
 namespace {
 
@@ -97,6 +102,51 @@ TEST(ParseCommandLine, TheRefusalNamesWhatWasNotUnderstood) {
   const std::string refusal = ParseCommandLine({"--unsinn"}, false).refusal;
   EXPECT_EQ(refusal.rfind("Unbekannte Angabe auf der Befehlszeile: --unsinn\n", 0), 0u) << refusal;
   EXPECT_NE(refusal.find("Aufruf: kavelin"), std::string::npos);
+}
+
+// The message box under Windows has a proportional font: columns lined up with
+// blanks come out ragged there, so the box gets its own layout of the same text.
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(HelpBoxText, SaysEveryWordOfTheHelpInItsOrderWithoutColumns) {
+  EXPECT_EQ(Words(HelpBoxText()), Words(HelpText()));
+  for (const std::string& line : Lines(HelpBoxText())) {
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) continue;
+    EXPECT_LE(at, 4u) << line;
+    // "1  config.sup ..." and "0  alles ..." keep their number apart; nothing
+    // else is spaced out to a column.
+    const std::size_t gap = line.find("   ", at);
+    EXPECT_EQ(gap, std::string::npos) << line;
+  }
+}
+
+TEST(HelpBoxText, PutsEachOptionOnItsOwnLineAndWhatItDoesJoinedBelow) {
+  const std::vector<std::string> lines = Lines(HelpBoxText());
+  for (const char* option : {"--ini=DATEI", "--log=DATEI", "--timeout=SEKUNDEN", "--trouble-close=SEKUNDEN",
+                             "--event-log=all", "--dry-run", "--no-window", "--help", "--version"}) {
+    const auto term = std::find(lines.begin(), lines.end(), option);
+    ASSERT_NE(term, lines.end()) << option;
+    ASSERT_NE(term + 1, lines.end()) << option;
+    EXPECT_EQ(term[1].rfind("    ", 0), 0u) << option << ": " << term[1];
+    EXPECT_NE(term[1].substr(4, 1), " ") << term[1];
+  }
+  // A description that ran over two lines of the console is one line here.
+  const auto ini = std::find(lines.begin(), lines.end(), "--ini=DATEI");
+  ASSERT_NE(ini, lines.end());
+  EXPECT_NE(ini[1].find("z. B. eine zentrale Datei"), std::string::npos) << ini[1];
 }
 
 TEST(HelpText, TellsEveryExitStatusAndTheBackups) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What kavelin.exe is as a file: one program for the window subsystem that
 # needs only Windows' own DLLs, with its icon, version and manifest.
-#   exe_test.sh KAVELIN_EXE VERSION
+#   exe_test.sh KAVELIN_EXE VERSION KAVELIN_COM
+# KAVELIN_COM, the console companion, is a console program of Windows'
+# DLLs alone.
 set -euo pipefail
-exe=$1 version=$2
+exe=$1 version=$2 companion=$3
 fail() { echo "FAIL (exe): $*" >&2; exit 1; }
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "not a window program"
@@ -34,4 +36,12 @@ grep -q 'RT_MANIFEST' <<<"$resources" || fail "no manifest"
 grep -q 'PerMonitorV2' <<<"$resources" || fail "manifest without DPI awareness"
 # kavelin.ini is read in the system's ANSI code page.
 grep -q '<activeCodePage' <<<"$resources" && fail "manifest sets a code page"
+companion_headers=$(x86_64-w64-mingw32-objdump -p "$companion")
+grep -q 'Subsystem.*(Windows CUI)' <<<"$companion_headers" || fail "kavelin.com is no console program"
+while read -r dll; do
+  case ${dll,,} in
+    kernel32.dll|msvcrt.dll) ;;
+    *) fail "kavelin.com needs $dll" ;;
+  esac
+done < <(sed -n 's/^\s*DLL Name: //p' <<<"$companion_headers")
 echo "ok (exe)"

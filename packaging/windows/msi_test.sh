@@ -53,7 +53,7 @@ wine reg delete 'HKLM\Software\Vexdal\Kavelin' /f </dev/null >/dev/null 2>&1 || 
 rm -rf "$installed" "$startup"
 
 msiexec /i "$(winpath "$msi")" /qn || fail "install failed: $(cat "$work/msiexec.txt")"
-for file in kavelin.exe kavelin.ini LIESMICH.txt; do
+for file in kavelin.exe kavelin.com kavelin.ini LIESMICH.txt; do
   [ -f "$installed/$file" ] || fail "$file not installed"
 done
 cmp -s "$stage/kavelin.ini" "$installed/kavelin.ini" || fail "the sample kavelin.ini is not the one installed"
@@ -76,7 +76,7 @@ done
 # Its size: what the program's folder takes, in kilobytes. Wine writes the
 # size given (ARPSIZE) as Size, and leaves EstimatedSize, which Windows
 # Installer works out by itself, at 0.
-expected_kb=$(( ($(cat "$installed"/kavelin.exe "$installed"/kavelin.ini "$installed"/LIESMICH.txt | wc -c) + 1023) / 1024 ))
+expected_kb=$(( ($(cat "$installed"/kavelin.exe "$installed"/kavelin.com "$installed"/kavelin.ini "$installed"/LIESMICH.txt | wc -c) + 1023) / 1024 ))
 [ "$(field Size)" = "$expected_kb" ] || fail "Size '$(field Size)', not $expected_kb"
 # Its icon, as Windows Installer keeps it for the list: the program's icon
 # file, every size in it.
@@ -148,7 +148,7 @@ next=$last
 # Removal takes the program and leaves the site's settings.
 msiexec /x "$(winpath "$next")" /qn || fail "uninstall failed: $(cat "$work/msiexec.txt")"
 [ -z "$(listed_versions)" ] || fail "still listed after removal: $(listed_versions)"
-[ ! -e "$installed/kavelin.exe" ] || fail "kavelin.exe left after removal"
+[ ! -e "$installed/kavelin.exe" ] && [ ! -e "$installed/kavelin.com" ] || fail "the program left after removal"
 [ ! -e "$startup" ] || fail "the Startup shortcut left after removal"
 [ -z "$(event_source EventMessageFile)" ] || fail "the event log's source left after removal"
 cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "removal took the site's kavelin.ini"

@@ -14,8 +14,9 @@ bool AcceptsSlashOptions();
 
 // Shows a text for someone who asked at a command prompt: on standard output
 // (or error), and on Windows, where a window program has no console of its
-// own, in the console it was started from, or else in a message box.
-void ShowConsoleText(const std::string& text, bool isError);
+// own, in the console it was started from, or else in a message box, as
+// `boxText` where it is given (a box's letters are not all of one width).
+void ShowConsoleText(const std::string& text, bool isError, const std::string& boxText = {});
 
 // Where lines for the one who started the program go when it shows no
 // window: standard output, and on Windows, where a window program has no

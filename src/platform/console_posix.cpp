@@ -19,7 +19,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 bool AcceptsSlashOptions() { return false; }
 
-void ShowConsoleText(const std::string& text, bool isError) {
+void ShowConsoleText(const std::string& text, bool isError, const std::string&) {
   std::ostream& out = isError ? std::cerr : std::cout;
   out << text;
   if (!text.empty() && text.back() != '\n') out << '\n';

@@ -63,6 +63,12 @@ std::ostream& ConsoleOutput() {
   static std::ostream* output = [] {
     if (HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
         handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN) {
+      // A console handed over as it is wants wide characters too.
+      if (DWORD mode = 0; GetConsoleMode(handle, &mode)) {
+        static ConsoleBuffer handed(handle);
+        static std::ostream stream(&handed);
+        return &stream;
+      }
       return static_cast<std::ostream*>(&std::cout);  // redirected by the caller
     }
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return static_cast<std::ostream*>(&std::cout);
@@ -90,7 +96,7 @@ std::vector<std::string> ProgramArguments(int, char**) {
 
 bool AcceptsSlashOptions() { return true; }
 
-void ShowConsoleText(const std::string& text, bool isError) {
+void ShowConsoleText(const std::string& text, bool isError, const std::string& boxText) {
   std::string withEnd = text;
   if (withEnd.empty() || withEnd.back() != '\n') withEnd += '\n';
   if (WriteRedirected(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, withEnd)) return;
@@ -109,7 +115,7 @@ void ShowConsoleText(const std::string& text, bool isError) {
     FreeConsole();
   }
   // From Explorer or a shortcut: a box.
-  std::optional<std::wstring> wide = WideFromUtf8(text);
+  std::optional<std::wstring> wide = WideFromUtf8(boxText.empty() ? text : boxText);
   MessageBoxW(nullptr, wide ? wide->c_str() : L"", L"Pro-E config-Kavelin",
               MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }

@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <sstream>
+
 namespace kavelin {
 namespace {
 
@@ -104,10 +106,14 @@ std::string HelpText() {
          "Trailverzeichnis sauber. Die Pfade stehen in kavelin.ini neben dem Programm\n"
          "(siehe auch INFO im Programmfenster); %NAME% in einer Zeile wird durch den\n"
          "Wert der Umgebungsvariablen NAME ersetzt (z. B. %USERNAME%). Die acht Zeilen:\n"
-         "  1  config.sup auf dem Server        4  die lokale config.sup\n"
-         "  2  config.pro auf dem Server        5  die lokale config.pro\n"
-         "  3  persönliche config.pro (Server)  6  die lokale persönliche config.pro\n"
-         "  7  Plotverzeichnis (plot_file_dir)  8  Trailverzeichnis (Trail_dir)\n"
+         "  1  config.sup auf dem Server\n"
+         "  2  config.pro auf dem Server\n"
+         "  3  persönliche config.pro auf dem Server\n"
+         "  4  die lokale config.sup\n"
+         "  5  die lokale config.pro\n"
+         "  6  die lokale persönliche config.pro\n"
+         "  7  Plotverzeichnis (plot_file_dir)\n"
+         "  8  Trailverzeichnis (Trail_dir)\n"
          "\n"
          "  --ini=DATEI  DATEI statt kavelin.ini neben dem Programm lesen, z. B. eine\n"
          "               zentrale Datei auf dem Server; sie wird nie angelegt\n"
@@ -138,6 +144,41 @@ std::string HelpText() {
          "  2  Abbruch vor dem Kopieren: kavelin.ini fehlt, ist unlesbar oder unvollständig\n"
          "  3  die Befehlszeile wurde nicht verstanden; es wurde nichts getan\n"
          "Beim Probelauf ist es der Rückgabewert, den ein Start voraussichtlich hätte.\n";
+}
+
+std::string HelpBoxText() {
+  std::string box, line;
+  std::istringstream lines(HelpText());
+  // What the last line was: a term alone, whose text comes below it, or a
+  // text that an indented line goes on.
+  enum { kNothing, kTerm, kText } last = kNothing;
+  while (std::getline(lines, line)) {
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) {
+      box += "\n";
+      last = kNothing;
+    } else if (at >= 5 && last == kTerm) {
+      box += "    " + line.substr(at) + "\n";
+      last = kText;
+    } else if (at >= 5 && last == kText) {
+      box.back() = ' ';
+      box += line.substr(at) + "\n";
+    } else if (line.compare(at, 2, "--") == 0) {
+      // "  --ini=DATEI  what it does": the term, and below it what it does.
+      const std::size_t gap = line.find("  ", at);
+      const std::size_t text = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+      box += line.substr(at, gap == std::string::npos ? gap : gap - at) + "\n";
+      last = kTerm;
+      if (text != std::string::npos) {
+        box += "    " + line.substr(text) + "\n";
+        last = kText;
+      }
+    } else {
+      box += line.substr(at) + "\n";
+      last = kText;
+    }
+  }
+  return box;
 }
 
 std::string VersionText() { return std::string("kavelin ") + KAVELIN_VERSION; }

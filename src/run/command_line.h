@@ -28,8 +28,13 @@ struct CommandLine {
 // asks for the help too.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool slashOptions);
 
-// The German usage, with the exit statuses.
+// The German usage, with the exit statuses, in columns of blanks for a
+// console's letters of one width.
 std::string HelpText();
+// The same for a message box, whose letters are not all of one width: each
+// option on a line of its own, what it does on the next, nothing set in
+// columns that could fall apart.
+std::string HelpBoxText();
 // "kavelin 1.2.0": the whole version.
 std::string VersionText();
 

@@ -73,7 +73,9 @@ int main(int argc, char* argv[]) {
   const kavelin::CommandLine commandLine =
       kavelin::ParseCommandLine(kavelin::ProgramArguments(argc, argv), kavelin::AcceptsSlashOptions());
   switch (commandLine.action) {
-    case kavelin::CommandLine::Action::kHelp: kavelin::ShowConsoleText(kavelin::HelpText(), false); return 0;
+    case kavelin::CommandLine::Action::kHelp:
+      kavelin::ShowConsoleText(kavelin::HelpText(), false, kavelin::HelpBoxText());
+      return 0;
     case kavelin::CommandLine::Action::kVersion: kavelin::ShowConsoleText(kavelin::VersionText(), false); return 0;
     case kavelin::CommandLine::Action::kRefused:
       kavelin::ShowConsoleText(commandLine.refusal, true);

@@ -1,0 +1,111 @@
+// kavelin.com, the console companion of kavelin.exe: typed at a command
+// prompt (which prefers a .com to an .exe of the same name) or run from a
+// batch file, it starts kavelin.exe beside it with the same arguments, hands
+// on its standard output and error as they come, waits for its end and
+// returns its exit status, as a console tool does. kavelin.exe is a window
+// program: started by itself, the prompt neither waits for it nor shows
+// what it writes.
+#include <windows.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+// The rest of this program's command line: its arguments, as typed.
+std::wstring Arguments() {
+  const wchar_t* line = GetCommandLineW();
+  bool quoted = false;
+  for (; *line && (quoted || (*line != L' ' && *line != L'\t')); ++line) {
+    if (*line == L'"') quoted = !quoted;
+  }
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
+// kavelin.exe beside this program.
+std::wstring Program() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return L"kavelin.exe";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kavelin.exe";
+}
+
+// Hands on what kavelin.exe writes (UTF-8) to `to`: a console gets it as
+// wide characters, a file or a pipe as it is.
+void Relay(HANDLE from, HANDLE to) {
+  DWORD mode = 0;
+  const bool console = GetConsoleMode(to, &mode) != 0;
+  std::string pending;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    DWORD written = 0;
+    if (!console) {
+      WriteFile(to, buffer, got, &written, nullptr);
+      continue;
+    }
+    pending.append(buffer, got);
+    // Up to the last whole character: a read may end inside one.
+    std::size_t whole = pending.size();
+    for (std::size_t back = 1; back <= 3 && back <= pending.size(); ++back) {
+      const auto c = static_cast<unsigned char>(pending[pending.size() - back]);
+      if ((c & 0xC0) == 0x80) continue;
+      const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+      if (length > back) whole = pending.size() - back;
+      break;
+    }
+    const int units = MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(whole), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, pending.data(), static_cast<int>(whole), wide.data(), units);
+    WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    pending.erase(0, whole);
+  }
+  CloseHandle(from);
+}
+
+}  // namespace
+
+int wmain() {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead, outWrite, errRead, errWrite;
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) return 1;
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  const std::wstring program = Program();
+  std::wstring command = L"\"" + program + L"\" " + Arguments();
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    const char text[] = "kavelin.exe kann nicht gestartet werden.\r\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
+    return 3;
+  }
+  // Only kavelin.exe holds the writing ends now: the reads end with it.
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  CloseHandle(process.hThread);
+  std::thread out(Relay, outRead, GetStdHandle(STD_OUTPUT_HANDLE));
+  std::thread err(Relay, errRead, GetStdHandle(STD_ERROR_HANDLE));
+  WaitForSingleObject(process.hProcess, INFINITE);
+  out.join();
+  err.join();
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
