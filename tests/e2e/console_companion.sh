@@ -28,6 +28,11 @@ said 'Rueckgabewert 0' || fail "the help's status: $(tail -n 1 "$work/out")"
 batch 'kavelin --unsinn'
 said 'Rueckgabewert 3' || fail "a refused option's status: $(tail -n 1 "$work/out")"
 rm "$demo/server/config.sup"
+# With a window (closing itself at the end, trouble or not) the lines come
+# all the same, and the batch file waits for the window.
+batch 'kavelin --trouble-close=0'
+said 'Datei config.sup auf Server nicht vorhanden ' || fail "the windowed start's lines did not come: $(cat "$work/out")"
+said 'Rueckgabewert 1' || fail "the windowed start's status: $(tail -n 1 "$work/out")"
 mkdir "$demo/mit Leerzeichen" && mv "$demo/kavelin.ini" "$demo/mit Leerzeichen/site.ini"
 batch "kavelin \"--ini=$(winpath "$demo/mit Leerzeichen/site.ini")\" --no-window"
 said 'Datei config.sup auf Server nicht vorhanden ' || fail "the start's lines did not come: $(cat "$work/out")"
