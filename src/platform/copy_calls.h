@@ -118,6 +118,7 @@ bool IsNotFound(Code code);
 // where the system tells; else empty.
 std::string HoldersOf(const std::string& path);
 Code AlreadyExists();
+Code NotFound();
 // What a file system answers for a call it does not make at all.
 Code NotSupported();
 

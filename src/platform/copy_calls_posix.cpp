@@ -147,6 +147,7 @@ bool IsNotFound(Code code) { return code == ENOENT; }
 // An open file is no hindrance here, and nobody needs to be named.
 std::string HoldersOf(const std::string&) { return {}; }
 Code AlreadyExists() { return EEXIST; }
+Code NotFound() { return ENOENT; }
 Code NotSupported() { return EOPNOTSUPP; }
 Code TimedOut() { return ETIMEDOUT; }
 

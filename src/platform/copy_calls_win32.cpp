@@ -179,6 +179,7 @@ std::string HoldersOf(const std::string& path) {
   return names;
 }
 Code AlreadyExists() { return ERROR_FILE_EXISTS; }
+Code NotFound() { return ERROR_FILE_NOT_FOUND; }
 Code NotSupported() { return ERROR_NOT_SUPPORTED; }
 Code TimedOut() { return ERROR_TIMEOUT; }
 

@@ -13,6 +13,7 @@ namespace kavelin {
 
 // The steps of a copy at which a test can put in a fault.
 enum class CopyStep {
+  kOpenTarget,        // of the target, to judge it against the source
   kRead,              // of the source, also while it is read ahead
   kWrite,             // of the temporary file
   kLookAfterReading,  // any code: the look shows the file changed

@@ -40,6 +40,8 @@ constexpr auto kBusyPause = std::chrono::milliseconds(200);
 constexpr auto kFolderPatience = std::chrono::seconds(10);
 constexpr std::size_t kChunk = 1 << 20;
 constexpr std::size_t kHexDigits = 16;
+// Opens of a target that keeps appearing between the open and the look.
+constexpr int kAppearedAttempts = 3;
 
 Outcome SystemFailure(Code code) { return FarFailure(code); }
 
@@ -298,7 +300,15 @@ struct Judgement {
 Judgement Judge(Source& reference, const Facts& source, const std::string& target) {
   Judgement judged;
   File existing;
-  if (OpenTarget(target, &existing) != 0 || existing.Look(&judged.facts) != 0) {
+  for (int attempt = 1;; ++attempt) {
+    Code code = Faulted(CopyStep::kOpenTarget, target);
+    if (code == 0 && (code = OpenTarget(target, &existing)) == 0) break;
+    judged.exists = NameExists(target);
+    // Not there at the open, there now: another start has just put it in
+    // place, and it is whole; it is looked at, not taken for unreadable.
+    if (!IsNotFound(code) || !judged.exists || attempt == kAppearedAttempts) return judged;
+  }
+  if (existing.Look(&judged.facts) != 0) {
     judged.exists = NameExists(target);
     return judged;
   }

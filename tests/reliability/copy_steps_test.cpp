@@ -44,6 +44,7 @@ class CopyStepsTest : public ::testing::Test {
 
 const char* StepName(CopyStep step) {
   switch (step) {
+    case CopyStep::kOpenTarget: return "open-target";
     case CopyStep::kRead: return "read";
     case CopyStep::kWrite: return "write";
     case CopyStep::kLookAfterReading: return "look";
@@ -66,8 +67,8 @@ TEST_F(CopyStepsTest, StepsComeInTheOrderACrashReliesOn) {
     return CopyFault{};
   });
   ASSERT_TRUE(Copy());
-  EXPECT_EQ(steps, (std::vector<std::string>{"read", "write", "read", "look", "stamp", "flush", "second-name", "rename",
-                                             "backup-rename"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"open-target", "read", "write", "read", "look", "stamp", "flush",
+                                             "second-name", "rename", "backup-rename"}));
   EXPECT_EQ(Local(), "neu\n|alt\n|config.pro config.pro.bak");
 }
 
@@ -133,6 +134,21 @@ TEST_F(CopyStepsTest, ARefusedReplacementLeavesTheBackupAsItWas) {
     EXPECT_FALSE(copied) << StepName(refused);
     EXPECT_EQ(Local(), "alt\n|älter\n|config.pro config.pro.bak") << StepName(refused);
   }
+}
+
+// A first login's target put in place by another start between this one's
+// open of it and its look at the name: it is whole, and looked at again
+// instead of being taken for one that cannot be read.
+TEST_F(CopyStepsTest, ATargetThatAppearsWhileItIsJudgedIsLookedAtAgain) {
+  tree.Write("local/neu.pro", "neu\n", "2026-06-01 08:00:00");
+  int opens = 0;
+  SetCopyFaults([&](CopyStep step, const std::string&) {
+    return step == CopyStep::kOpenTarget && ++opens == 1 ? CopyFault{copy_calls::NotFound()} : CopyFault{};
+  });
+  const Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), true, true);
+  EXPECT_TRUE(copied) << copied.reason;
+  EXPECT_GE(opens, 2);
+  EXPECT_EQ(tree.Read("local/neu.pro"), "neu\n");
 }
 
 // Ten first logins at once, the local config.pro missing: each start finds
