@@ -61,16 +61,35 @@ std::string StatusLine(pid_t id, const char* key) {
   return found;
 }
 
+// Whether the thread `id` is in its exit: the kernel's PF_EXITING among the
+// flags of /proc/ID/stat (the ninth field, after the name in parentheses).
+bool Exiting(pid_t id) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(id));
+  FILE* stat = std::fopen(name, "r");
+  if (!stat) return true;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+  std::fclose(stat);
+  const char* after = read ? std::strrchr(line, ')') : nullptr;
+  unsigned long flags = 0;
+  if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) != 1) return false;
+  constexpr unsigned long kExiting = 0x4;
+  return (flags & kExiting) != 0;
+}
+
 // Whether the program of the thread that asked is being ended (it exited
 // or was killed: its first thread is gone, the others wait for this answer
-// before they can go). libfuse's own word for it, an interrupt, does not
+// before they can go; or the asking thread is itself in its exit, closing
+// the program's files). libfuse's own word for it, an interrupt, does not
 // always come: once the kernel has been told that an interrupt is not
 // known, it sends none again.
 bool CallerEnded(pid_t thread) {
   const std::string group = StatusLine(thread, "Tgid");
-  if (group.empty()) return true;
-  const std::string state = StatusLine(static_cast<pid_t>(std::atol(group.c_str())), "State");
-  return state.empty() || state.find('Z') != std::string::npos;
+  if (group.empty() || Exiting(thread)) return true;
+  const pid_t leader = static_cast<pid_t>(std::atol(group.c_str()));
+  const std::string state = StatusLine(leader, "State");
+  return state.empty() || state.find('Z') != std::string::npos || Exiting(leader);
 }
 
 // SLOW_SHARE_SILENT_FROM: the kind of call, and how many of them answer.

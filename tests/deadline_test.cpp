@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "platform/copy_faults.h"
@@ -17,31 +18,35 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Calls at the steps named wait until the test lets them go: a share that
-// stopped answering them.
+// stopped answering them. A call let go wakes after the test may have moved
+// on: what it waits on is its own as much as the test's.
 class SilentShare {
  public:
-  SilentShare(CopyStep step, std::string pathPart) {
-    SetCopyFaults([this, step, pathPart](CopyStep at, const std::string& path) {
+  SilentShare(CopyStep step, std::string pathPart) : gate_(std::make_shared<Gate>()) {
+    SetCopyFaults([gate = gate_, step, pathPart](CopyStep at, const std::string& path) {
       if (at != step || path.find(pathPart) == std::string::npos) return CopyFault{};
-      std::unique_lock<std::mutex> lock(mutex_);
-      released_.wait(lock, [&] { return free_; });
+      std::unique_lock<std::mutex> lock(gate->mutex);
+      gate->released.wait(lock, [&] { return gate->free; });
       return CopyFault{copy_calls::NotSupported()};
     });
   }
   // The waiting calls end, so that their threads do.
   ~SilentShare() {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      free_ = true;
+      std::lock_guard<std::mutex> lock(gate_->mutex);
+      gate_->free = true;
     }
-    released_.notify_all();
+    gate_->released.notify_all();
     SetCopyFaults(nullptr);
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool free_ = false;
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+  };
+  std::shared_ptr<Gate> gate_;
 };
 
 class DeadlineTest : public testing::RunFixture {

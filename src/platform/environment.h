@@ -14,4 +14,10 @@ std::optional<std::string> EnvironmentValue(const std::string& name);
 // platform that needs none); on Windows always.
 bool CanShowWindows();
 
+// Where no session bus is to be found (a login script, cron, a display of
+// its own), the toolkit's bus library would start one: it forks this
+// program, threads and all, and leaves the new bus running after us. This
+// tells it that there is none. Before any thread starts; nothing on Windows.
+void ForgoAutolaunchedSessionBus();
+
 }  // namespace kavelin

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -34,6 +35,19 @@ bool CanShowWindows() {
   if (platform && !platform->empty() && platform->rfind("xcb", 0) != 0) return true;
   const std::optional<std::string> display = EnvironmentValue("DISPLAY");
   return display && !display->empty() && DisplayAccepts(*display);
+}
+
+void ForgoAutolaunchedSessionBus() {
+  const std::optional<std::string> address = EnvironmentValue("DBUS_SESSION_BUS_ADDRESS");
+  if (address && !address->empty()) return;
+  // The bus of the user's session, where the library looks next.
+  if (const std::optional<std::string> runtime = EnvironmentValue("XDG_RUNTIME_DIR"); runtime && !runtime->empty()) {
+    struct stat bus {};
+    if (::stat((*runtime + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+  }
+  // An address of no kind the library can reach: it gives up at once and
+  // starts nothing.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace kavelin

@@ -21,4 +21,6 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 
 bool CanShowWindows() { return true; }
 
+void ForgoAutolaunchedSessionBus() {}
+
 }  // namespace kavelin

@@ -89,6 +89,7 @@ int main(int argc, char* argv[]) {
   // Without a window the lines are all there is: on Windows they go to the
   // console the program was started from.
   const bool windowless = commandLine.dryRun || commandLine.noWindow || !kavelin::CanShowWindows();
+  if (!windowless) kavelin::ForgoAutolaunchedSessionBus();
   std::ostream& output = windowless ? kavelin::ConsoleOutput() : std::cout;
   kavelin::StreamTranscript transcript({&output});
   // %COMPUTERNAME% and the like, as in --ini=: one log file a machine.
