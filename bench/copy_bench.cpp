@@ -32,7 +32,7 @@ void BM_Copy50MB(benchmark::State& state) {
   const std::string source = tree.Path("server/big.pro"), target = tree.Path("local/big.pro");
   auto ours = [&] {
     std::filesystem::remove(target);
-    return SecondsOf([&] { fs->CopyFile(source, target, false, false); });
+    return SecondsOf([&] { fs->CopyFile(source, target, CopyMode::kReplace); });
   };
   auto floor = [&] {
     std::filesystem::remove(target);

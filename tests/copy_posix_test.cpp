@@ -35,7 +35,7 @@ TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
                                 tree.Path("server/config.pro"), tree.Path("local/config.pro")});
     EXPECT_EQ(copy.Wait(), 1);
   } else {
-    EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+    EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   }
   chmod(tree.Path("local").c_str(), 0755);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -48,12 +48,12 @@ TEST_F(CopyTest, TargetAlreadyInStepIsNotWrittenAgain) {
     struct stat st;
     return stat(tree.Path("local/config.pro").c_str(), &st) == 0 ? st.st_ino : 0;
   };
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   const ino_t first = inode();
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(inode(), first);
   chmod(tree.Path("server/config.pro").c_str(), 0600);  // a mode of its own makes it differ
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_NE(inode(), first);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
 }
@@ -70,20 +70,20 @@ TEST_F(CopyTest, InStepIsJudgedToTheSecond) {
   chmod(tree.Path("local/config.pro").c_str(), 0644);
   chmod(tree.Path("server/config.pro").c_str(), 0644);
   const ino_t before = Inode(tree.Path("local/config.pro"));
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(Inode(tree.Path("local/config.pro")), before);
 }
 
 // Only permission bits travel: setuid, setgid and sticky stay behind.
 TEST_F(CopyTest, CopiesOnlyThePermissionBits) {
   ASSERT_EQ(chmod(tree.Path("server/config.pro").c_str(), 07755), 0);
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   struct stat st;
   ASSERT_EQ(stat(tree.Path("local/config.pro").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);
   // And a second copy finds it in step.
   const ino_t first = Inode(tree.Path("local/config.pro"));
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(Inode(tree.Path("local/config.pro")), first);
 }
 
@@ -93,7 +93,8 @@ TEST_F(CopyTest, ALinkedTargetStaysALinkAndItsFileIsReplaced) {
   tree.Write("shared/config.pro", "alt geteilt\n", "2025-01-01 00:00:00");
   std::filesystem::remove(tree.Path("local/config.pro"));
   ASSERT_EQ(symlink("../shared/config.pro", tree.Path("local/config.pro").c_str()), 0);
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true));
+  ASSERT_TRUE(
+      fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup));
   struct stat st;
   ASSERT_EQ(lstat(tree.Path("local/config.pro").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -106,8 +107,8 @@ TEST_F(CopyTest, ALinkedTargetStaysALinkAndItsFileIsReplaced) {
 TEST_F(CopyTest, ADanglingLinkIsReportedAndLeftAsItIs) {
   std::filesystem::remove(tree.Path("local/config.pro"));
   ASSERT_EQ(symlink("../nirgends/config.pro", tree.Path("local/config.pro").c_str()), 0);
-  for (bool failIfExists : {false, true}) {
-    Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), failIfExists, true);
+  for (CopyMode mode : {CopyMode::kReplaceKeepingBackup, CopyMode::kCreateOnly}) {
+    Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), mode);
     EXPECT_FALSE(copied);
     EXPECT_EQ(copied.reason, "die Verknüpfung zeigt auf nichts: Datei oder Verzeichnis nicht gefunden");
   }
@@ -168,7 +169,7 @@ TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
     const std::string name = "local/c" + std::to_string(copies) + ".pro";
     const std::string target = tree.Path(name);
     const int endedBefore = savesEnded;
-    const bool ok = static_cast<bool>(fs->CopyFile(source, target, false, false));
+    const bool ok = static_cast<bool>(fs->CopyFile(source, target, CopyMode::kReplace));
     // A save that had begun before the copy ended and had not ended before it began.
     overlapped += savesBegun > endedBefore;
     if (!ok) {
@@ -208,7 +209,7 @@ TEST_F(CopyTest, ALiveTemporaryFileStaysAnAbandonedOneGoes) {
   tree.Write("local/.kavelin-000000000000dead.tmp", "verlassen");
   int live = open(tree.Path("local/.kavelin-0000000000001111.tmp").c_str(), O_RDONLY);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_TRUE(tree.Exists("local/.kavelin-0000000000001111.tmp"));
   EXPECT_FALSE(tree.Exists("local/.kavelin-000000000000dead.tmp"));
   close(live);
@@ -220,7 +221,7 @@ TEST_F(CopyTest, CopiesLeaveNoDescriptorOpen) {
   const long before = testing::OpenFileCount();
   for (int i = 0; i < 50; ++i) {
     tree.Write("server/config.pro", "neu " + std::to_string(i / 2) + "\n", "2026-06-01 08:00:00");
-    ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+    ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
     ASSERT_EQ(tree.Read("local/config.pro"), "neu " + std::to_string(i / 2) + "\n");
   }
   EXPECT_EQ(testing::OpenFileCount(), before);
@@ -235,7 +236,8 @@ TEST_F(CopyTest, AFolderLockedByAnotherProgramIsWaitedForTenSeconds) {
   int folder = open(tree.Path("local").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(flock(folder, LOCK_EX), 0);
   const auto started = std::chrono::steady_clock::now();
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true);
+  Outcome copied =
+      fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
   const auto waited = std::chrono::steady_clock::now() - started;
   close(folder);
   EXPECT_FALSE(copied);
@@ -251,7 +253,8 @@ TEST_F(CopyTest, AFolderLockedByAnotherProgramIsWaitedForTenSeconds) {
 TEST_F(CopyTest, APlantedBackupLinkIsReplacedNotWrittenThrough) {
   tree.Write("victim/notes.txt", "fremde Datei\n", "2024-01-01 00:00:00");
   ASSERT_EQ(symlink(tree.Path("victim/notes.txt").c_str(), tree.Path("local/config.pro.bak").c_str()), 0);
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true));
+  ASSERT_TRUE(
+      fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup));
   EXPECT_EQ(tree.Read("victim/notes.txt"), "fremde Datei\n");
   struct stat st;
   ASSERT_EQ(lstat(tree.Path("local/config.pro.bak").c_str(), &st), 0);
@@ -290,11 +293,11 @@ TEST_F(CopyTest, APlantedBackupLinkIsReplacedAlsoWhenTheBackupIsACopy) {
 TEST_F(CopyTest, AServerPathThatIsNoFileIsSaidSo) {
   ASSERT_EQ(mkfifo(tree.Path("server/fifo.pro").c_str(), 0644), 0);
   for (const std::string& from : {tree.Path("server/fifo.pro"), std::string("/dev/null")}) {
-    Outcome copied = fs->CopyFile(from, tree.Path("local/config.pro"), false, true);
+    Outcome copied = fs->CopyFile(from, tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
     EXPECT_EQ(copied.reason, "ist keine Datei") << from;
     EXPECT_TRUE(copied.atSource);
     fs->KeepOpen({{from, ""}}, Deadline(std::chrono::seconds(30)));
-    copied = fs->CopyFile(from, tree.Path("local/config.pro"), false, true);
+    copied = fs->CopyFile(from, tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
     fs->CloseKept();
     EXPECT_EQ(copied.reason, "ist keine Datei") << from << ", kept open";
   }

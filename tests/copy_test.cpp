@@ -12,7 +12,7 @@ namespace {
 using testing::CopyTest;
 
 TEST_F(CopyTest, CopiesContentAndKeepsTheSourcesWriteTime) {
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.WriteTime("local/config.pro"), "2026-06-01 08:00:00");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
@@ -26,7 +26,8 @@ class FarTimeCopyTest : public CopyTest, public ::testing::WithParamInterface<co
 TEST_P(FarTimeCopyTest, CopiesWithTheSourcesTime) {
   const std::string utc = GetParam();
   tree.SetWriteTime("server/config.pro", utc);
-  const Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true);
+  const Outcome copied =
+      fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
   ASSERT_TRUE(copied) << copied.reason;
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.WriteTime("local/config.pro"), utc.substr(0, 19));
@@ -38,24 +39,24 @@ INSTANTIATE_TEST_SUITE_P(Times, FarTimeCopyTest,
                                            "1950-06-01 00:00:00.250"));
 
 TEST_F(CopyTest, FailIfExistsLeavesAnExistingTargetUntouched) {
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), true, false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kCreateOnly);
   EXPECT_FALSE(copied);
   EXPECT_EQ(copied.reason, "Datei existiert bereits");
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   EXPECT_EQ(tree.WriteTime("local/config.pro"), "2025-01-01 00:00:00");
 
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), true, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), CopyMode::kCreateOnly));
   EXPECT_EQ(tree.Read("local/neu.pro"), "neu\n");
 }
 
 TEST_F(CopyTest, SameLengthAndTimeButOtherBytesIsStillCopied) {
   tree.Write("local/config.pro", "NEU\n", "2026-06-01 08:00:00.250");
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
 }
 
 TEST_F(CopyTest, SourceAndTargetTheSameFileLosesNothing) {
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("server/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("server/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(tree.Read("server/config.pro"), "neu\n");
   EXPECT_EQ(tree.Listing("server"), "config.pro");
 }
@@ -73,7 +74,7 @@ class FailingCopyTest : public CopyTest, public ::testing::WithParamInterface<Fa
 
 TEST_P(FailingCopyTest, KeepsTheOldTargetAndLeavesNoTemporaryFile) {
   tree.MakeDir("server/dir.pro");
-  Outcome copied = fs->CopyFile(tree.Path(GetParam().from), tree.Path(GetParam().to), false, false);
+  Outcome copied = fs->CopyFile(tree.Path(GetParam().from), tree.Path(GetParam().to), CopyMode::kReplace);
   EXPECT_FALSE(copied);
   EXPECT_EQ(copied.reason, GetParam().reason);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -98,7 +99,7 @@ TEST_F(CopyTest, TemporaryFileOfADeadCopyIsRemovedByTheNextCopyAndNothingElse) {
   const char* kept[] = {".kavelin-notes.tmp", ".kavelin-ABCDEF0123456789.tmp", ".kavelin-00c0ffee00c0ffe.tmp",
                         ".kavelin-00c0ffee00c0ffee.tmp.txt", "kavelin-00c0ffee00c0ffee.tmp"};
   for (const char* name : kept) tree.Write(std::string("local/") + name, "eigene Notizen");
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   for (const char* name : kept) EXPECT_EQ(tree.Read(std::string("local/") + name), "eigene Notizen") << name;
   EXPECT_FALSE(tree.Exists("local/.kavelin-00c0ffee00c0ffee.tmp"));
 }
@@ -117,7 +118,9 @@ class BackupTest : public CopyTest {
     CopyTest::SetUp();
     tree.Write("local/config.pro.bak", "älter\n", "2024-01-01 00:00:00");
   }
-  Outcome Copy() { return fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true); }
+  Outcome Copy() {
+    return fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
+  }
 };
 
 // The replaced version becomes the backup, as a file of its own: editing the
@@ -140,7 +143,7 @@ TEST_F(BackupTest, TheReplacedVersionIsKeptAsAFileOfItsOwn) {
 TEST_F(BackupTest, AFailedCopyLeavesTargetAndBackupAsTheyWere) {
   tree.MakeDir("server/dir.pro");
   for (const char* from : {"server/fehlt.pro", "server/dir.pro"}) {
-    EXPECT_FALSE(fs->CopyFile(tree.Path(from), tree.Path("local/config.pro"), false, true));
+    EXPECT_FALSE(fs->CopyFile(tree.Path(from), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup));
     EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
     EXPECT_EQ(tree.Read("local/config.pro.bak"), "älter\n");
     EXPECT_EQ(tree.Listing("local"), "config.pro config.pro.bak");

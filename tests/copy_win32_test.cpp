@@ -18,7 +18,7 @@ void SetAttributes(const std::string& path, DWORD attributes) {
 
 TEST_F(CopyTest, ReadOnlyTargetIsRefusedAndKeptAndNoTemporaryFileIsLeft) {
   SetAttributes(tree.Path("local/config.pro"), FILE_ATTRIBUTE_READONLY);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace);
   EXPECT_FALSE(copied);
   EXPECT_EQ(copied.reason, "Zugriff verweigert");
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -40,7 +40,7 @@ class CopiedAttributesTest : public CopyTest, public ::testing::WithParamInterfa
 TEST_P(CopiedAttributesTest, AreTheSourcesButNeverTheTemporaryFiles) {
   const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/config.pro");
   SetAttributes(source, GetParam().source);
-  ASSERT_TRUE(fs->CopyFile(source, target, false, false));
+  ASSERT_TRUE(fs->CopyFile(source, target, CopyMode::kReplace));
   constexpr DWORD kWatched = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
   EXPECT_EQ(Attributes(target) & kWatched, GetParam().expected);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
@@ -63,7 +63,7 @@ TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
   HANDLE live = CreateFileW(WideFromUtf8(tree.Path("local/.kavelin-000000000000011e.tmp"))->c_str(), GENERIC_WRITE, 0,
                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   ASSERT_NE(live, INVALID_HANDLE_VALUE);
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(tree.Listing("local"), ".kavelin-000000000000011e.tmp config.pro");
   CloseHandle(live);
 }
@@ -73,7 +73,7 @@ TEST_F(CopyTest, TargetHeldOpenByAnotherProgramKeepsItsContent) {
   HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace);
   CloseHandle(held);
   EXPECT_FALSE(copied);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -90,7 +90,7 @@ TEST_F(CopyTest, TargetHeldOpenForAMomentIsReplacedOnceLetGo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     CloseHandle(held);
   });
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace);
   letGo.join();
   EXPECT_TRUE(copied) << copied.reason;
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
@@ -98,11 +98,11 @@ TEST_F(CopyTest, TargetHeldOpenForAMomentIsReplacedOnceLetGo) {
 }
 
 TEST_F(CopyTest, TargetAlreadyInStepIsLeftAloneEvenWhileHeldOpen) {
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   HANDLE held = CreateFileW(WideFromUtf8(tree.Path("local/config.pro"))->c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace);
   CloseHandle(held);
   EXPECT_TRUE(copied) << copied.reason;
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
@@ -116,14 +116,14 @@ TEST_F(CopyTest, SourceBeingWrittenIsNotCopiedAndTheOldTargetStays) {
   HANDLE editor = CreateFileW(WideFromUtf8(tree.Path("server/config.pro"))->c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(editor, INVALID_HANDLE_VALUE);
-  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false);
+  Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace);
   CloseHandle(editor);
   EXPECT_FALSE(copied);
   EXPECT_TRUE(copied.atSource);
   EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
   EXPECT_EQ(tree.Listing("local"), "config.pro");
   // Once it is saved, the copy goes through.
-  EXPECT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, false));
+  EXPECT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
 }
 

@@ -72,12 +72,12 @@ TEST_F(CopyTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
     EXPECT_EQ(facts.kind, PathKind::kPlainFile);
     EXPECT_EQ(facts.size, 4u);
     EXPECT_EQ(StampText(StampedWriteTime(*fs, server)), "20260601080000");
-    ASSERT_TRUE(fs->CopyFile(server, local, false, true));
+    ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
     EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
     EXPECT_EQ(tree.WriteTime("local/config.pro"), "2026-06-01 08:00:00");
     EXPECT_EQ(tree.Read("local/config.pro.bak"), "alt\n");
     // A second copy from the same open file starts again at its beginning.
-    ASSERT_TRUE(fs->CopyFile(server, tree.Path("local/again.pro"), true, false));
+    ASSERT_TRUE(fs->CopyFile(server, tree.Path("local/again.pro"), CopyMode::kCreateOnly));
     EXPECT_EQ(tree.Read("local/again.pro"), "neu\n");
     fs->CloseKept();
     ASSERT_TRUE(fs->Inspect(server, &facts));
@@ -98,11 +98,11 @@ TEST_F(CopyTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
   // Windows refuses the bytes while the file is kept, not the new time.
   tree.Write("server/config.pro", "NEU\n", "2026-06-01 09:00:00");
   const std::string now = tree.Read("server/config.pro") + tree.WriteTime("server/config.pro");
-  ASSERT_TRUE(fs->CopyFile(server, tree.Path("local/same.pro"), false, true));
+  ASSERT_TRUE(fs->CopyFile(server, tree.Path("local/same.pro"), CopyMode::kReplaceKeepingBackup));
   EXPECT_EQ(tree.Read("local/same.pro"), "neu\n");
   EXPECT_EQ(tree.WriteTime("local/same.pro"), "2026-06-01 08:00:00");
   EXPECT_FALSE(tree.Exists("local/same.pro.bak"));
-  ASSERT_TRUE(fs->CopyFile(server, local, false, true));
+  ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
   // The version first read, or the file as it is now.
   const std::string copied = tree.Read("local/config.pro") + tree.WriteTime("local/config.pro");
   EXPECT_TRUE(copied == "neu\n2026-06-01 08:00:00" || copied == now) << copied;
@@ -133,7 +133,7 @@ TEST_F(CopyTest, KeptPathThatIsNoFileStaysSoForTheRun) {
     ASSERT_TRUE(fs->Inspect(path, &facts));
     EXPECT_EQ(facts.kind, c.kind);
     EXPECT_FALSE(StampedWriteTime(*fs, path));
-    Outcome copied = fs->CopyFile(path, tree.Path("local/config.pro"), false, true);
+    Outcome copied = fs->CopyFile(path, tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
     EXPECT_FALSE(copied);
     EXPECT_TRUE(copied.atSource);
     EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
@@ -150,7 +150,7 @@ TEST_F(CopyTest, BytesNotReadAheadAreCopiedFromThePath) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
   tree.Write("local/config.pro", "ALT\n", "2026-06-01 08:00:00");  // same size and second, other bytes
   EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
-  ASSERT_TRUE(fs->CopyFile(server, local, false, true));
+  ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.Read("local/config.pro.bak"), "ALT\n");
   fs->CloseKept();

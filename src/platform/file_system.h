@@ -49,6 +49,21 @@ struct PathFacts {
   FileTime lastWrite{};
 };
 
+// How a copy meets a target that is there already.
+enum class CopyMode {
+  kCreateOnly,            // it is never touched: the copy fails
+  kReplace,               // it is replaced in one step
+  kReplaceKeepingBackup,  // with other bytes, it is kept as "<target>.bak" as it is replaced
+};
+
+// What a copy would do to its target, as found by FileSystem::PlanCopy.
+enum class CopyPlan {
+  kCreate,   // there is none: it is made
+  kLeave,    // it has the source's bytes, time and mode: it stays as it is
+  kRewrite,  // the same bytes, another time or mode: written again, no backup
+  kReplace,  // other bytes: replaced (and kept as "<target>.bak" when asked)
+};
+
 // A file for FileSystem::KeepOpen. Its bytes are read ahead too, unless
 // `unlessLike` names a file of the same size and last-write second (a copy
 // onto that file is then not wanted); always when it is empty.
@@ -67,11 +82,13 @@ class FileSystem {
   // is missing) is an answer; a failure means the system could not tell.
   virtual Outcome Inspect(const std::string& path, PathFacts* facts) = 0;
   // Copies content and last-write time. The target is replaced in one step or
-  // not at all; with failIfExists an existing target is never touched. With
-  // keepBackup a target with other bytes is kept as "<target>.bak" (one
-  // generation) as it is replaced; when that fails, nothing is replaced.
-  virtual Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                           bool keepBackup) = 0;
+  // not at all, as `mode` says; a backup ("<target>.bak", one generation) is
+  // made as the target is replaced, and when that fails, nothing is replaced.
+  virtual Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) = 0;
+  // What CopyFile would do now, found as it finds it (the source read, the
+  // target judged), with nothing written: a copy that would fail fails with
+  // the same answer.
+  virtual Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) = 0;
   // Last-write time and size of a plain file, read through the file opened
   // for reading: a file that cannot be opened has none.
   virtual Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) = 0;

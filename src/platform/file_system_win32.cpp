@@ -45,9 +45,11 @@ class WindowsFileSystem : public FileSystem {
     return Outcome::Ok();
   }
 
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                   bool keepBackup) override {
-    return SafeCopy(existing, target, failIfExists, keepBackup);
+  Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override {
+    return SafeCopy(existing, target, {mode});
+  }
+  Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) override {
+    return SafeCopy(existing, target, {mode, plan});
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {

@@ -15,9 +15,11 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& next) : next_(next) {}
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override { return next_.Inspect(path, facts); }
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                   bool keepBackup) override {
-    return next_.CopyFile(existing, target, failIfExists, keepBackup);
+  Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override {
+    return next_.CopyFile(existing, target, mode);
+  }
+  Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) override {
+    return next_.PlanCopy(existing, target, mode, plan);
   }
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
     return next_.ReadLastWriteTime(path, written, size);

@@ -246,10 +246,20 @@ Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* 
   return Outcome::Ok();
 }
 
-Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                                    bool keepBackup) {
+Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::string& target, CopyMode mode) {
+  return Copy(existing, target, {mode});
+}
+
+Outcome KeepingFileSystem::PlanCopy(const std::string& existing, const std::string& target, CopyMode mode,
+                                    CopyPlan* plan) {
+  return Copy(existing, target, {mode, plan});
+}
+
+Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& target, const CopyOptions& options) {
   const std::shared_ptr<Look>* kept = Find(existing);
-  if (!kept) return next_.CopyFile(existing, target, failIfExists, keepBackup);
+  if (!kept)
+    return options.planOnly ? next_.PlanCopy(existing, target, options.mode, options.planOnly)
+                            : next_.CopyFile(existing, target, options.mode);
   if (!*kept) return NoAnswer().AtSource();
   const Found& look = (*kept)->found;
   if (look.code != 0) return Failure(look.code).AtSource();
@@ -257,15 +267,14 @@ Outcome KeepingFileSystem::CopyFile(const std::string& existing, const std::stri
   if (!look.facts.plain) return NotAFile(look.facts).AtSource();
   // Not read ahead (too large, or thought not wanted): from the path, with
   // the checks of every copy, and no longer than the deadline allows.
-  if (!look.read) return SafeCopyFromFar(existing, target, failIfExists, keepBackup, deadline_);
+  if (!look.read) return SafeCopyFromFar(existing, target, options, deadline_);
   const std::shared_ptr<Look> held = *kept;
   bool moved = false;
   Outcome copied = SafeCopyFromBytes(
-      look.bytes, look.facts, target, failIfExists, keepBackup,
-      [this, held](bool* still) { return HeldStill(held, still); }, &moved);
+      look.bytes, look.facts, target, options, [this, held](bool* still) { return HeldStill(held, still); }, &moved);
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
-  return moved ? SafeCopyFromFar(existing, target, failIfExists, keepBackup, deadline_) : copied;
+  return moved ? SafeCopyFromFar(existing, target, options, deadline_) : copied;
 }
 
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {

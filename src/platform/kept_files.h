@@ -11,6 +11,7 @@
 #include "platform/copy_calls.h"
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
+#include "platform/safe_copy.h"
 
 namespace kavelin {
 
@@ -25,7 +26,8 @@ class KeepingFileSystem : public ForwardingFileSystem {
   ~KeepingFileSystem() override;
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override;
+  Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
   // Waits until `deadline` at most for all of them; the threads of those
@@ -38,6 +40,8 @@ class KeepingFileSystem : public ForwardingFileSystem {
   struct Look;
 
  private:
+  // A copy (or its plan) from a kept file's bytes, else from the path.
+  Outcome Copy(const std::string& existing, const std::string& target, const CopyOptions& options);
   // Null for a path that did not answer in time.
   const std::shared_ptr<Look>* Find(const std::string& path) const;
   // The look after reading, waited for when the bytes read ahead are about

@@ -412,19 +412,49 @@ class PreviousVersion {
 // where a missing file was to be made, that is the same as making it.
 bool MadeByAnother(const Judgement& judged, bool failIfExists) { return failIfExists && judged.sameBytes; }
 
+// What a copy does with a target so judged.
+CopyPlan PlanFor(const Judgement& judged, bool failIfExists) {
+  if ((judged.inStep && !failIfExists) || MadeByAnother(judged, failIfExists)) return CopyPlan::kLeave;
+  if (!judged.exists) return CopyPlan::kCreate;
+  return judged.sameBytes ? CopyPlan::kRewrite : CopyPlan::kReplace;
+}
+
+// Only the plan: what else the copy would meet before it writes (a folder
+// that is not there, a target that may not be replaced), without a write.
+Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, CopyPlan* planned) {
+  const std::string folder = FolderOf(target);
+  {
+    FolderLock lock;
+    if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
+  }
+  const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
+  if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
+    return HeldFailure(code, target);
+  }
+  *planned = plan;
+  return Outcome::Ok();
+}
+
 // One attempt, in three phases: the target judged; the new bytes filled into
 // a temporary file and checked; the commit. `changed` says the source changed
 // while it was read; nothing is put in place then, for the copy would carry
 // the source's time with bytes it never had at that time.
-Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup,
+Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target, const CopyOptions& options,
                  bool* changed) {
   *changed = false;
+  const bool failIfExists = options.mode == CopyMode::kCreateOnly;
+  const bool keepBackup = options.mode == CopyMode::kReplaceKeepingBackup;
   // Prepare: a target in step is left as it is.
   const Judgement before = Judge(source, opened, target);
-  if ((before.inStep && !failIfExists) || MadeByAnother(before, failIfExists)) return Outcome::Ok();
+  const CopyPlan plan = PlanFor(before, failIfExists);
+  if (plan == CopyPlan::kLeave) {
+    if (options.planOnly) *options.planOnly = plan;
+    return Outcome::Ok();
+  }
   if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
   // A folder, a FIFO or a device where the file belongs stays what it is.
   if (before.exists && before.looked && !before.facts.plain) return NotAFile(before.facts);
+  if (options.planOnly) return Plan(plan, target, failIfExists, options.planOnly);
   bool moved = false;
   if (Outcome may = source.MayWrite(&moved); !may || moved) return may;
 
@@ -473,7 +503,7 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
     now = Judge(written, opened, target);
   }
   look.Close();
-  if ((now.inStep && !failIfExists) || MadeByAnother(now, failIfExists)) return Outcome::Ok();
+  if (PlanFor(now, failIfExists) == CopyPlan::kLeave) return Outcome::Ok();
   if (failIfExists && now.exists) return SystemFailure(AlreadyExists());
   // Another start's look at the target or a scanner's lets go within moments.
   const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
@@ -543,8 +573,8 @@ bool IsTemporaryName(const std::string& name) {
 
 namespace {
 
-Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& linkOrTarget, bool failIfExists,
-                       bool keepBackup) {
+Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& linkOrTarget,
+                       const CopyOptions& options) {
   std::string target;
   bool dangling = false;
   if (Code code = ResolveTarget(NameUsed(linkOrTarget), &target, &dangling)) {
@@ -555,7 +585,7 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
   for (int attempt = 1;; ++attempt) {
     if (!facts.plain) return NotAFile(facts).AtSource();
     bool changed = false;
-    Outcome result = CopyOnce(source, facts, target, failIfExists, keepBackup, &changed);
+    Outcome result = CopyOnce(source, facts, target, options, &changed);
     if (!changed || attempt == kReadAgainAttempts) return result;
     // The server's file is being saved: a little later it may hold still.
     std::this_thread::sleep_for(kReadAgainPause);
@@ -567,20 +597,20 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
 
 Outcome NotAFile(const Facts& facts) { return NotAFile(facts.directory); }
 
-Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, bool failIfExists, bool keepBackup) {
+Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& target, const CopyOptions& options) {
   FileSource bytes(source);
-  return CopyFromSource(bytes, opened, target, failIfExists, keepBackup);
+  return CopyFromSource(bytes, opened, target, options);
 }
 
-Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target, bool failIfExists,
-                          bool keepBackup, const HeldStillQuestion& heldStill, bool* moved) {
+Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target,
+                          const CopyOptions& options, const HeldStillQuestion& heldStill, bool* moved) {
   BytesSource source(bytes, facts, heldStill);
-  Outcome result = CopyFromSource(source, facts, target, failIfExists, keepBackup);
+  Outcome result = CopyFromSource(source, facts, target, options);
   *moved = source.Moved();
   return result;
 }
 
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) {
+Outcome SafeCopy(const std::string& existing, const std::string& target, const CopyOptions& options) {
   // Others may read the source meanwhile; on Windows they may not write it,
   // and an editor that holds it open for writing is waited for a little.
   File source;
@@ -589,17 +619,17 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, bool fa
   }
   Facts opened;
   if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
-  return SafeCopyFrom(source, opened, target, failIfExists, keepBackup);
+  return SafeCopyFrom(source, opened, target, options);
 }
 
-Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup,
+Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, const CopyOptions& options,
                         const Deadline& deadline) {
   FarFile source(deadline);
   if (Code code = WithPatience([&] { return source.Open(existing); }, IsBusy)) return SystemFailure(code).AtSource();
   Facts opened;
   if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
   FarSource bytes(source);
-  return CopyFromSource(bytes, opened, target, failIfExists, keepBackup);
+  return CopyFromSource(bytes, opened, target, options);
 }
 
 void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }

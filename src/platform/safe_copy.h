@@ -5,12 +5,12 @@
 // at every moment the target is whole, old or new.
 //
 // A target that already has the source's bytes, time and mode is left as it
-// is: a rewrite would cost a flush to disk for nothing. With `failIfExists` an existing target is never
-// replaced. With `keepBackup` a target with other bytes is kept as
-// "<target>.bak" at the moment the new file replaces it, after the new file
-// is complete and on disk; a copy that fails leaves the target and its
-// backup as they were. A failure reading the source says so
-// (Outcome::atSource).
+// is: a rewrite would cost a flush to disk for nothing. In the mode
+// kCreateOnly an existing target is never replaced; in
+// kReplaceKeepingBackup a target with other bytes is kept as "<target>.bak"
+// at the moment the new file replaces it, after the new file is complete and
+// on disk; a copy that fails leaves the target and its backup as they were.
+// A failure reading the source says so (Outcome::atSource).
 //
 // Temporary files carry the names below, so that no listing counts them and
 // a later copy can tell them from real files. A copy in progress holds its
@@ -37,13 +37,21 @@ bool IsTemporaryName(const std::string& name);
 // Why a folder, FIFO or device is no source of a copy.
 Outcome NotAFile(const copy_calls::Facts& facts);
 
-Outcome SafeCopy(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup);
+// How one copy goes: its mode, and whether it only finds what it would do.
+struct CopyOptions {
+  CopyMode mode = CopyMode::kReplace;
+  // Given: the source is read and the target judged as for the copy, and
+  // *planOnly says what the copy would do; nothing is written.
+  CopyPlan* planOnly = nullptr;
+};
+
+Outcome SafeCopy(const std::string& existing, const std::string& target, const CopyOptions& options);
 
 // The same copy from a source that is open already; `opened` is what it
 // showed when it was opened, and the copy is put in place only when the file
 // still shows that after it has been read.
 Outcome SafeCopyFrom(copy_calls::File& source, const copy_calls::Facts& opened, const std::string& target,
-                     bool failIfExists, bool keepBackup);
+                     const CopyOptions& options);
 
 // Whether the bytes of a file read ahead are still the file's: the look
 // after reading. Fails when the file gives no answer.
@@ -55,13 +63,13 @@ using HeldStillQuestion = std::function<Outcome(bool* heldStill)>;
 // them; when they are not the file's any more, nothing is done and *moved
 // says so: the file is to be copied from its path.
 Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& facts, const std::string& target,
-                          bool failIfExists, bool keepBackup, const HeldStillQuestion& heldStill, bool* moved);
+                          const CopyOptions& options, const HeldStillQuestion& heldStill, bool* moved);
 
 // The same copy from a file that may lie on a share that stops answering:
 // every call on the source waits no longer than `deadline`, and a source
 // that does not answer by then is a failure to read it (nothing is put in
 // place).
-Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup,
+Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, const CopyOptions& options,
                         const Deadline& deadline);
 
 // For a program that is being ended in the middle of its work: removes the

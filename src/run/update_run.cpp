@@ -45,7 +45,7 @@ void LogThenCreate(const RunContext& context, RunLog& log, const std::string& li
                    const std::string& to) {
   log.Line(line);
   const WaitingOn waiting(context.window, from);
-  ReportCopyFailure(log, from, to, context.fs.CopyFile(from, to, true, false));
+  ReportCopyFailure(log, from, to, context.fs.CopyFile(from, to, CopyMode::kCreateOnly));
 }
 
 // Replaces a local file, keeping the old one as its backup; then logs `line`
@@ -54,7 +54,7 @@ void ReplaceThenLog(const RunContext& context, RunLog& log, const std::string& l
                     const std::string& to) {
   Outcome copied = [&] {
     const WaitingOn waiting(context.window, from);
-    return context.fs.CopyFile(from, to, false, true);
+    return context.fs.CopyFile(from, to, CopyMode::kReplaceKeepingBackup);
   }();
   log.Line(line);
   ReportCopyFailure(log, from, to, copied);

@@ -30,7 +30,7 @@ TEST(ConcurrentCopies, AStartNeverTakesAnotherStartsFileBetweenItsFlushAndItsRen
                                KAVELIN_COPY_HELPER, tree.Path("server/a.pro"), tree.Path("local/a.pro")});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/b.pro"), tree.Path("local/b.pro"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/b.pro"), tree.Path("local/b.pro"), CopyMode::kReplace));
   EXPECT_EQ(other.Wait(), 0) << "the other start's copy failed";
   EXPECT_EQ(tree.Read("local/a.pro"), std::string(1 << 20, 'a'));
   EXPECT_EQ(tree.Listing("local"), "a.pro b.pro");

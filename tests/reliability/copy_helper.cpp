@@ -47,7 +47,11 @@ int main(int argc, char** argv) {
       return kavelin::CopyFault{};
     });
   }
-  const kavelin::Outcome copied = kavelin::MakeRealFileSystem()->CopyFile(argv[1], argv[2], create, backup);
+  const kavelin::Outcome copied =
+      kavelin::MakeRealFileSystem()->CopyFile(argv[1], argv[2],
+                                              create   ? kavelin::CopyMode::kCreateOnly
+                                              : backup ? kavelin::CopyMode::kReplaceKeepingBackup
+                                                       : kavelin::CopyMode::kReplace);
   if (!copied) std::fprintf(stderr, "%s\n", copied.reason.c_str());
   return copied ? 0 : 1;
 }

@@ -32,7 +32,9 @@ class CopyStepsTest : public ::testing::Test {
     tree.Write("local/config.pro.bak", "älter\n", "2024-01-01 00:00:00");
   }
   void TearDown() override { SetCopyFaults(nullptr); }
-  Outcome Copy() { return fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), false, true); }
+  Outcome Copy() {
+    return fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
+  }
   // The target, its backup and whatever else is in the folder.
   std::string Local() const {
     return tree.Read("local/config.pro") + "|" + tree.Read("local/config.pro.bak") + "|" + tree.Listing("local");
@@ -114,7 +116,7 @@ TEST_F(CopyStepsTest, BytesReadAheadDuringASaveAreNotPutInPlace) {
     return reads == 1 ? CopyFault{0, 2000} : CopyFault{};
   });
   fs->KeepOpen({{server, ""}}, Deadline());
-  const Outcome copied = fs->CopyFile(server, tree.Path("local/config.pro"), false, true);
+  const Outcome copied = fs->CopyFile(server, tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup);
   fs->CloseKept();
   EXPECT_TRUE(copied) << copied.reason;
   EXPECT_GE(reads, 2);
@@ -145,7 +147,8 @@ TEST_F(CopyStepsTest, ATargetThatAppearsWhileItIsJudgedIsLookedAtAgain) {
   SetCopyFaults([&](CopyStep step, const std::string&) {
     return step == CopyStep::kOpenTarget && ++opens == 1 ? CopyFault{copy_calls::NotFound()} : CopyFault{};
   });
-  const Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), true, true);
+  const Outcome copied =
+      fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/neu.pro"), CopyMode::kCreateOnly);
   EXPECT_TRUE(copied) << copied.reason;
   EXPECT_GE(opens, 2);
   EXPECT_EQ(tree.Read("local/neu.pro"), "neu\n");
@@ -190,7 +193,7 @@ TEST_P(KilledCopyTest, LeavesWhatTheTableSays) {
   // backup stay as the kill left them.
   const std::string target = tree.Read("local/config.pro"), backup = tree.Read("local/config.pro.bak");
   tree.Write("server/config.sup", "sup", "2026-06-01 08:00:00");
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.sup"), tree.Path("local/config.sup"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.sup"), tree.Path("local/config.sup"), CopyMode::kReplace));
   EXPECT_EQ(tree.Listing("local"), "config.pro config.pro.bak config.sup");
   EXPECT_EQ(tree.Read("local/config.pro"), target);
   EXPECT_EQ(tree.Read("local/config.pro.bak"), backup);

@@ -104,7 +104,7 @@ TEST_P(KilledCopy, TargetIsAlwaysOldOrNewAndNothingIsLeftOver) {
   // The next normal copy into the folder clears every abandoned temporary file.
   auto fs = MakeRealFileSystem();
   tree.Write("server/config.sup", "sup", "2026-12-01 10:00:00");
-  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.sup"), tree.Path("local/config.sup"), false, false));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.sup"), tree.Path("local/config.sup"), CopyMode::kReplace));
   EXPECT_EQ(tree.Listing("local"), backup ? "config.pro config.pro.bak config.sup" : "config.pro config.sup");
   std::cout << "killed copies: " << trials << " (old " << sawOld << ", new " << sawNew << ", " << midCopy
             << " in the middle of a copy)\n";

@@ -65,10 +65,9 @@ Outcome FaultFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   return Intercept(FileOp::Inspect, path) ? Injected() : next_.Inspect(path, facts);
 }
 
-Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                                  bool keepBackup) {
+Outcome FaultFileSystem::CopyFile(const std::string& existing, const std::string& target, CopyMode mode) {
   if (Intercept(FileOp::CopyFrom, existing)) return Injected().AtSource();
-  return Intercept(FileOp::Copy, target) ? Injected() : next_.CopyFile(existing, target, failIfExists, keepBackup);
+  return Intercept(FileOp::Copy, target) ? Injected() : next_.CopyFile(existing, target, mode);
 }
 
 Outcome FaultFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {

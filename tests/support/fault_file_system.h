@@ -43,7 +43,7 @@ class FaultFileSystem : public ForwardingFileSystem {
   static constexpr char kReason[] = "Testfehler";
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;

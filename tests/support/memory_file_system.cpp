@@ -102,18 +102,31 @@ Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   return Outcome::Ok();
 }
 
-Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                                   bool keepBackup) {
+Outcome MemoryFileSystem::PlanCopy(const std::string& existing, const std::string& target, CopyMode mode,
+                                   CopyPlan* plan) {
   const Node* source = Look(existing);
   if (!source) return Missing().AtSource();
   if (source->directory) return Refused("Ist ein Verzeichnis").AtSource();
   const Node* old = Find(target);
-  if (old && failIfExists) return Refused("Die Datei existiert bereits");
+  if (old && mode == CopyMode::kCreateOnly) return Refused("Die Datei existiert bereits");
   if (old && old->directory) return Refused("Ist ein Verzeichnis");
   if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
-  if (old && old->content == source->content && old->written == source->written) return Outcome::Ok();
-  if (old && keepBackup && old->content != source->content) nodes_[Key(target) + ".bak"] = *old;
-  nodes_[Key(target)] = *source;
+  *plan = !old                                                                 ? CopyPlan::kCreate
+          : old->content == source->content && old->written == source->written ? CopyPlan::kLeave
+          : old->content == source->content                                    ? CopyPlan::kRewrite
+                                                                               : CopyPlan::kReplace;
+  return Outcome::Ok();
+}
+
+Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, CopyMode mode) {
+  CopyPlan plan;
+  if (Outcome planned = PlanCopy(existing, target, mode, &plan); !planned) return planned;
+  if (plan == CopyPlan::kLeave) return Outcome::Ok();
+  const Node source = *Look(existing);
+  if (plan == CopyPlan::kReplace && mode == CopyMode::kReplaceKeepingBackup) {
+    nodes_[Key(target) + ".bak"] = *Find(target);
+  }
+  nodes_[Key(target)] = source;
   return Outcome::Ok();
 }
 

@@ -33,7 +33,8 @@ class MemoryFileSystem : public FileSystem {
   int Looks(const std::string& path) const;
 
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists, bool keepBackup) override;
+  Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override;
+  Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;

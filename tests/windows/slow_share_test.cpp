@@ -37,9 +37,8 @@ class WaitingShare : public kavelin::ForwardingFileSystem {
     return waiting_;
   }
 
-  Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                   bool keepBackup) override {
-    if (target.find(gated_) == std::string::npos) return next_.CopyFile(existing, target, failIfExists, keepBackup);
+  Outcome CopyFile(const std::string& existing, const std::string& target, kavelin::CopyMode mode) override {
+    if (target.find(gated_) == std::string::npos) return next_.CopyFile(existing, target, mode);
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_ = true;
     changed_.wait(lock, [&] { return released_; });

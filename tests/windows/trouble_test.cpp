@@ -190,13 +190,12 @@ class LateShare : public kavelin::ForwardingFileSystem {
     released_ = true;
     changed_.notify_all();
   }
-  kavelin::Outcome CopyFile(const std::string& existing, const std::string& target, bool failIfExists,
-                            bool keepBackup) override {
+  kavelin::Outcome CopyFile(const std::string& existing, const std::string& target, kavelin::CopyMode mode) override {
     if (existing.find("config.pro") != std::string::npos && existing.find("home") == std::string::npos) {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] { return released_; });
     }
-    return next_.CopyFile(existing, target, failIfExists, keepBackup);
+    return next_.CopyFile(existing, target, mode);
   }
 
  private:
