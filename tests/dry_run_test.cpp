@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/paths.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -71,16 +72,18 @@ class DryRunTest : public testing::RunFixture {
 
 TEST_F(DryRunTest, TypicalStartTellsEachDecisionWithItsPathsAndStamps) {
   LayTypicalTree();
+  const std::string sup = tree.Path("local/text/config.sup"), pro = tree.Path("local/text/config.pro");
   EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDone);
-  EXPECT_TRUE(Told("config.sup " + tree.Path("local/text/config.sup") + ": wird mit " + tree.Path("server/config.sup") +
-                   " abgeglichen."));
-  EXPECT_TRUE(
-      Told("ein Start überschreibt sie; die bisherige bleibt als " + tree.Path("local/text/config.sup") + ".bak."));
-  EXPECT_TRUE(Told("  Server 20261201100000, lokal 20261115093012"));
-  EXPECT_TRUE(Told("ein Start ersetzt sie (die Datei auf dem Server ist neuer)"));
-  EXPECT_TRUE(Told("  Server 20261003081542, lokal 20261003081542"));
-  EXPECT_TRUE(Told("ein Start lässt sie: sie ist auf dem Stand."));
-  EXPECT_TRUE(Told("Plotverzeichnis " + tree.Path("work/plot/") + ": vorhanden, 1 Datei."));
+  EXPECT_TRUE(Told("  " + sup + ": Server 20261201100000, lokal 20261115093012; ein Start überschreibt sie mit " +
+                   tree.Path("server/config.sup") + "; die bisherige bleibt als " + sup + ".bak."));
+  // The start's own lines, with why it does what it does.
+  EXPECT_TRUE(Told("config.sup schreiben..."));
+  EXPECT_TRUE(Told("  ein Start ersetzt sie: die Datei auf dem Server ist neuer."));
+  EXPECT_TRUE(Told("  " + pro + ": Server 20261201100000, lokal 20261115093012; ein Start überschreibt sie mit " +
+                   tree.Path("server/config.pro") + "; die bisherige bleibt als " + pro + ".bak."));
+  EXPECT_TRUE(Told("20261003081542  20261003081542"));
+  EXPECT_TRUE(Told("  ein Start lässt sie: sie ist auf dem Stand."));
+  EXPECT_TRUE(Told("  " + tree.Path("work/plot/") + ": 1 Datei."));
   EXPECT_EQ(transcript.lines.back(), "Ein Start endete voraussichtlich mit Rückgabewert 0.");
   // What a real start then does agrees.
   ASSERT_TRUE(Run());
@@ -88,35 +91,43 @@ TEST_F(DryRunTest, TypicalStartTellsEachDecisionWithItsPathsAndStamps) {
   EXPECT_TRUE(tree.Exists("local/text/config.sup.bak"));
 }
 
+// A change told as made is seen by what follows: a config.pro the start
+// creates is in step when the pair is compared, and a fallback it creates
+// is empty.
 TEST_F(DryRunTest, FirstStartWithNothingLocalTellsWhatWouldBeMade) {
   const std::vector<std::string> lines = LayWorkstationIn("ws");
   WriteSettings(lines);
   tree.Write("ws/plot/p.plt", "p");
   std::filesystem::remove_all(testing::FsPath(tree.Path("ws/trail")));
   EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDoneWithTrouble);  // the trail fallback
-  EXPECT_TRUE(Told("config.sup " + tree.Path("ws/local/config.sup") + ": ein Start legt sie aus " +
+  EXPECT_TRUE(Told("  " + tree.Path("ws/local/config.sup") + ": ein Start legt sie aus " +
                    tree.Path("ws/server/config.sup") + " an."));
-  EXPECT_TRUE(Told("config.pro(home) " + tree.Path("ws/local/home.pro") + ": fehlt; ein Start legt sie aus " +
+  EXPECT_TRUE(Told("Datei config.pro(home) wird angelegt "));
+  EXPECT_TRUE(Told("  " + tree.Path("ws/local/home.pro") + ": ein Start legt sie aus " +
                    tree.Path("ws/server/home.pro") + " an."));
-  EXPECT_TRUE(Told("Trailverzeichnis " + tree.Path("ws/trail/") + ": nicht vorhanden; ein Start nimmt " +
-                   tree.Path("fallback/trail/")));
-  EXPECT_TRUE(Told("  " + tree.Path("fallback/trail/") + ": nicht vorhanden; ein Start legt es an."));
+  EXPECT_TRUE(Told("20261001100000  20261001100000"));
+  EXPECT_TRUE(Told("Trail-Verzeichnis " + WithoutTrailingSeparator(tree.Path("fallback/trail/")) +
+                   " -> config.pro muß angepaßt werden !"));
+  EXPECT_TRUE(Told("  " + tree.Path("fallback/trail/") + ": ein Start legt das Verzeichnis an."));
+  EXPECT_TRUE(Told("  " + tree.Path("fallback/trail/") + ": 0 Dateien."));
   EXPECT_FALSE(tree.Exists("fallback/trail"));
 }
 
 TEST_F(DryRunTest, MissingSettingsFileIsNotCreated) {
   EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kStopped);
   EXPECT_FALSE(tree.Exists("app/kavelin.ini"));
-  EXPECT_TRUE(Told("Die Einstellungsdatei " + tree.Path("app/kavelin.ini") +
-                   " ist nicht vorhanden; ein Start legt sie leer an und bricht ab."));
+  EXPECT_TRUE(Told("  " + tree.Path("app/kavelin.ini") + ": ein Start legt sie leer an."));
+  EXPECT_TRUE(Told("Abbruch: es wurde nichts kopiert."));
 }
 
 TEST_F(DryRunTest, FullPlotDirectoryIsCountedNotEmptied) {
   LayTypicalTree();
   for (int i = 0; i < 120; ++i) tree.Write("work/plot/p" + std::to_string(i) + ".plt", "p");
   EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDone);
-  EXPECT_TRUE(Told("Plotverzeichnis " + tree.Path("work/plot/") +
-                   ": vorhanden, 121 Dateien; ein Start fragt, ob sie gelöscht werden sollen."));
+  EXPECT_TRUE(Told("  " + tree.Path("work/plot/") + ": 121 Dateien."));
+  EXPECT_TRUE(Told("Es gibt mehr als 100 temporäre Plotdateien. Sollen die Plotdateien jetzt gelöscht werden !"));
+  EXPECT_TRUE(Told("  ein Start wartet hier auf Ja oder Nein; der Probelauf nimmt Nein."));
+  EXPECT_FALSE(Told("lösche Plotdateien..."));
 }
 
 // What stops a start stops the dry run's answer too, and a server file that
@@ -125,7 +136,7 @@ TEST_F(DryRunTest, TellsTheStatusAStartWouldEndWith) {
   LayTypicalTree();
   std::filesystem::remove(testing::FsPath(tree.Path("server/home/config.pro")));
   EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDoneWithTrouble);
-  EXPECT_TRUE(Told("ein Start vergleicht nicht: " + tree.Path("server/home/config.pro") + " ist nicht vorhanden."));
+  EXPECT_TRUE(Told("Datei config.pro(home) auf Server nicht vorhanden "));
   std::vector<std::string> seven = StandardSettings();
   seven.pop_back();
   WriteSettings(seven);

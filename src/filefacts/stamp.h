@@ -58,11 +58,16 @@ struct FileTimes {
   // otherwise stay half for good); or the local stamp lies more than a day
   // beyond this machine's clock (a server clock that was wrong once would
   // otherwise keep its copy for good) and the two differ.
-  bool ServerReplacesLocal(FileTime now) const {
-    if (ServerIsNewer()) return true;
-    if (!server || !local) return false;
-    if (*server == *local) return serverSize != localSize;
-    return *local > now + std::chrono::days{1};
+  bool ServerReplacesLocal(FileTime now) const { return ReplaceReason(now) != nullptr; }
+  // Why the local file is to be replaced, in words; null when it is not.
+  const char* ReplaceReason(FileTime now) const {
+    if (ServerIsNewer()) return "die Datei auf dem Server ist neuer";
+    if (!server || !local) return nullptr;
+    if (*server == *local) {
+      return serverSize != localSize ? "beide tragen dieselbe Zeit, aber nicht dieselbe Größe" : nullptr;
+    }
+    return *local > now + std::chrono::days{1} ? "ihre Zeit liegt mehr als einen Tag nach der Uhr dieses Rechners"
+                                               : nullptr;
   }
 };
 

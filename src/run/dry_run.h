@@ -5,12 +5,13 @@
 
 namespace kavelin {
 
-// Looks at everything a start would touch and tells, one line per decision
-// on the transcript, what the start would do: each file with its path and
-// both stamps of a pair, each working directory. Touches nothing: no copy,
-// no backup, no directory, not even an empty kavelin.ini. Reads a server's
-// file only as far as a decision needs it. Returns the status a start would
-// most likely end with.
+// Runs the start itself over a file system that makes every read for real
+// and tells every change instead of making it, with nobody at the screen (a
+// question is answered Nein). The transcript gets the start's own lines, one
+// line for each change it would make or file it would leave, and why, each
+// line of the settings file as written and as used, and at the end the
+// status. Touches nothing: no copy, backup, temporary file or directory, not
+// even an empty kavelin.ini. Returns the start's status.
 RunStatus DryRun(const RunContext& context);
 
 }  // namespace kavelin

@@ -75,7 +75,14 @@ void RefreshPair(const RunContext& context, RunLog& log, const std::string& titl
   if (usable && !times.localRead && !times.localRead.notFound) {
     log.Trouble("Fehler beim Lesen von \"" + local + "\": " + times.localRead.reason);
   }
-  if (usable && times.ServerReplacesLocal(context.now)) ReplaceThenLog(context, log, updatedLine, server, local);
+  const char* replaceReason = times.ReplaceReason(context.now);
+  if (context.why && usable && times.server && times.local) {
+    context.why(replaceReason ? std::string("  ein Start ersetzt sie: ") + replaceReason + "."
+                : *times.server == *times.local
+                    ? std::string("  ein Start lässt sie: sie ist auf dem Stand.")
+                    : std::string("  ein Start lässt sie: sie ist neuer als die auf dem Server."));
+  }
+  if (usable && replaceReason) ReplaceThenLog(context, log, updatedLine, server, local);
   log.ListDown();
 }
 

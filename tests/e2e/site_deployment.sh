@@ -61,7 +61,7 @@ status=0; run --dry-run >"$work/out" 2>"$work/err" || status=$?
 text "$work/out" | grep -qx 'Probelauf: es wird nichts verändert.' || fail "no dry run: $(cat "$work/out") $(cat "$work/err")"
 text "$work/out" | grep -qF "Zeile 6: $(native "$demo/local/home/$user/config.pro")  (in der Datei: " ||
   fail "line 6 not shown expanded and as written: $(text "$work/out")"
-text "$work/out" | grep -qF "config.pro(home) $(native "$demo/local/home/$user/config.pro"): fehlt; ein Start legt sie aus" ||
+text "$work/out" | grep -qF "  $(native "$demo/local/home/$user/config.pro"): ein Start legt sie aus" ||
   fail "the personal config.pro is not named"
 predicted=$(text "$work/out" | sed -n 's/^Ein Start endete voraussichtlich mit Rückgabewert \([0-9]\)\.$/\1/p')
 [ "$status" -eq "${predicted:-x}" ] || fail "the dry run ended with $status but predicts ${predicted:-nothing}"
