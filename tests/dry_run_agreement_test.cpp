@@ -170,7 +170,9 @@ TEST(DryRunAgreementTest, OnRandomWorkstationsTheDryRunIsTheStart) {
                                              << ::testing::PrintToString(told);
     }
     for (const auto& [path, what] : before) {
-      if (after.count(path) == 0) EXPECT_TRUE(ToldAsChanged(told, path)) << name << ": " << path << " went";
+      if (after.count(path) == 0) {
+        EXPECT_TRUE(ToldAsChanged(told, path)) << name << ": " << path << " went";
+      }
     }
   }
 }

@@ -269,12 +269,12 @@ Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& 
   // the checks of every copy, and no longer than the deadline allows.
   if (!look.read) return SafeCopyFromFar(existing, target, options, deadline_);
   const std::shared_ptr<Look> held = *kept;
-  bool moved = false;
+  bool outdated = false;
   Outcome copied = SafeCopyFromBytes(
-      look.bytes, look.facts, target, options, [this, held](bool* still) { return HeldStill(held, still); }, &moved);
+      look.bytes, look.facts, target, options, [this, held](bool* still) { return HeldStill(held, still); }, &outdated);
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
-  return moved ? SafeCopyFromFar(existing, target, options, deadline_) : copied;
+  return outdated ? SafeCopyFromFar(existing, target, options, deadline_) : copied;
 }
 
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {

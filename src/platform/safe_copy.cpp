@@ -177,9 +177,10 @@ class Source {
     return kavelin::LookAfterReading(*this, opened, after);
   }
   // Asked once the bytes are about to be written: whether they may be, or
-  // the source moved since it was read (*moved) and nothing is to be done.
-  virtual Outcome MayWrite(bool* moved) {
-    *moved = false;
+  // the bytes are outdated, the source changed since they were read
+  // (*outdated), and nothing is to be done.
+  virtual Outcome MayWrite(bool* outdated) {
+    *outdated = false;
     return Outcome::Ok();
   }
 };
@@ -219,21 +220,21 @@ class BytesSource : public Source {
   }
   // The bytes' own look after reading is the kept file's, asked by MayWrite.
   Code LookAfterReading(const Facts&, Facts* after) override { return Look(after); }
-  Outcome MayWrite(bool* moved) override {
+  Outcome MayWrite(bool* outdated) override {
     bool still = true;
     if (heldStill_) {
       if (Outcome answered = heldStill_(&still); !answered) return std::move(answered).AtSource();
     }
-    *moved = moved_ = !still;
+    *outdated = outdated_ = !still;
     return Outcome::Ok();
   }
-  bool Moved() const { return moved_; }
+  bool Outdated() const { return outdated_; }
 
  private:
   const std::string& bytes_;
   Facts facts_;
   const HeldStillQuestion& heldStill_;
-  bool moved_ = false;
+  bool outdated_ = false;
   std::size_t at_ = 0;
 };
 
@@ -435,33 +436,20 @@ Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, CopyPl
   return Outcome::Ok();
 }
 
-// One attempt, in three phases: the target judged; the new bytes filled into
-// a temporary file and checked; the commit. `changed` says the source changed
-// while it was read; nothing is put in place then, for the copy would carry
-// the source's time with bytes it never had at that time.
-Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target, const CopyOptions& options,
-                 bool* changed) {
-  *changed = false;
-  const bool failIfExists = options.mode == CopyMode::kCreateOnly;
-  const bool keepBackup = options.mode == CopyMode::kReplaceKeepingBackup;
-  // Prepare: a target in step is left as it is.
-  const Judgement before = Judge(source, opened, target);
-  const CopyPlan plan = PlanFor(before, failIfExists);
-  if (plan == CopyPlan::kLeave) {
-    if (options.planOnly) *options.planOnly = plan;
-    return Outcome::Ok();
-  }
+// Whether the copy may go on with a target so judged: not where a file was
+// only to be made, nor onto a folder, a FIFO or a device, which stays what
+// it is.
+Outcome MayGoOn(const Judgement& before, bool failIfExists) {
   if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
-  // A folder, a FIFO or a device where the file belongs stays what it is.
   if (before.exists && before.looked && !before.facts.plain) return NotAFile(before.facts);
-  if (options.planOnly) return Plan(plan, target, failIfExists, options.planOnly);
-  bool moved = false;
-  if (Outcome may = source.MayWrite(&moved); !may || moved) return may;
+  return Outcome::Ok();
+}
 
-  // Fill and check: the bytes into a temporary file beside the target, the
-  // look after reading, the source's time, down to the disk.
-  const std::string folder = FolderOf(target);
-  Temporary temp;
+// Fill and check: the bytes into a temporary file beside the target, the
+// look after reading, the source's time, down to the disk.
+// `*changedWhileRead` says the source changed while it was read.
+Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& folder, Temporary* temp,
+                     bool* changedWhileRead) {
   {
     // Under the folder's lock the sweep for abandoned files and the making
     // of this one (held at once) happen together: no other start ever sees
@@ -469,29 +457,36 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
     FolderLock lock;
     if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
     RemoveAbandonedTemporaries(folder);
-    if (Code code = temp.Create(folder)) return SystemFailure(code);
+    if (Code code = temp->Create(folder)) return SystemFailure(code);
   }
   if (Code code = source.Rewind()) return SystemFailure(code).AtSource();
   std::uint64_t copied = 0;
-  if (Outcome result = CopyContent(source, temp.file(), opened.size, &copied); !result) return result;
+  if (Outcome result = CopyContent(source, temp->file(), opened.size, &copied); !result) return result;
   // The look after reading: a save in place, a truncation, a rename.
   Facts after;
   if (Code code = source.LookAfterReading(opened, &after)) return SystemFailure(code).AtSource();
   const bool faultedChange = Faulted(CopyStep::kLookAfterReading, "") != 0;
   if (copied != opened.size || Changed(opened, after) || faultedChange) {
-    *changed = true;
+    *changedWhileRead = true;
     return Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
   }
-  if (Code code = Faulted(CopyStep::kStamp, temp.path()); code || (code = temp.file().TakeStamp(opened))) {
+  if (Code code = Faulted(CopyStep::kStamp, temp->path()); code || (code = temp->file().TakeStamp(opened))) {
     return SystemFailure(code);
   }
-  if (Code code = Faulted(CopyStep::kFlush, temp.path()); code || (code = temp.file().Flush())) {
+  if (Code code = Faulted(CopyStep::kFlush, temp->path()); code || (code = temp->file().Flush())) {
     return SystemFailure(code);
   }
+  return Outcome::Ok();
+}
 
-  // Commit, under the folder's lock. Another start may have replaced the
-  // target meanwhile: what is there now decides, so that the backup is the
-  // file this copy replaces.
+// Commit, under the folder's lock: the filled temporary file takes the
+// target's name, the old file becomes the backup. Another start may have
+// replaced the target meanwhile: what is there now decides, so that the
+// backup is the file this copy replaces.
+Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, const std::string& target,
+               CopyMode mode) {
+  const bool failIfExists = mode == CopyMode::kCreateOnly;
+  const std::string folder = FolderOf(target);
   FolderLock lock;
   if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
   Judgement now = before;
@@ -516,7 +511,7 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   // "<target>.bak" is replaced only then, so that a replacement that fails
   // leaves the backup as it was.
   PreviousVersion previous(folder, inProgress);
-  const bool backup = keepBackup && now.exists && now.facts.plain && !now.sameBytes;
+  const bool backup = mode == CopyMode::kReplaceKeepingBackup && now.exists && now.facts.plain && !now.sameBytes;
   if (backup) {
     if (Outcome kept = previous.Keep(target, now.facts); !kept) {
       return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + kept.reason);
@@ -557,6 +552,31 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   return Outcome::Ok();
 }
 
+// One attempt, in three phases: prepare (the target judged: one in step is
+// left as it is), fill and check, commit. `*changedWhileRead` says the
+// source changed while it was read; nothing is put in place then, for the
+// copy would carry the source's time with bytes it never had at that time.
+Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target, const CopyOptions& options,
+                 bool* changedWhileRead) {
+  *changedWhileRead = false;
+  const bool failIfExists = options.mode == CopyMode::kCreateOnly;
+  const Judgement before = Judge(source, opened, target);
+  const CopyPlan plan = PlanFor(before, failIfExists);
+  if (plan == CopyPlan::kLeave) {
+    if (options.planOnly) *options.planOnly = plan;
+    return Outcome::Ok();
+  }
+  if (Outcome may = MayGoOn(before, failIfExists); !may) return may;
+  if (options.planOnly) return Plan(plan, target, failIfExists, options.planOnly);
+  bool outdated = false;
+  if (Outcome may = source.MayWrite(&outdated); !may || outdated) return may;
+  Temporary temp;
+  if (Outcome filled = FillAndCheck(source, opened, FolderOf(target), &temp, changedWhileRead); !filled) {
+    return filled;
+  }
+  return Commit(temp, opened, before, target, options.mode);
+}
+
 }  // namespace
 
 bool IsTemporaryName(const std::string& name) {
@@ -584,9 +604,9 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
   Facts facts = opened;
   for (int attempt = 1;; ++attempt) {
     if (!facts.plain) return NotAFile(facts).AtSource();
-    bool changed = false;
-    Outcome result = CopyOnce(source, facts, target, options, &changed);
-    if (!changed || attempt == kReadAgainAttempts) return result;
+    bool changedWhileRead = false;
+    Outcome result = CopyOnce(source, facts, target, options, &changedWhileRead);
+    if (!changedWhileRead || attempt == kReadAgainAttempts) return result;
     // The server's file is being saved: a little later it may hold still.
     std::this_thread::sleep_for(kReadAgainPause);
     if (Code code = source.Look(&facts)) return SystemFailure(code).AtSource();
@@ -603,10 +623,10 @@ Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& targe
 }
 
 Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target,
-                          const CopyOptions& options, const HeldStillQuestion& heldStill, bool* moved) {
+                          const CopyOptions& options, const HeldStillQuestion& heldStill, bool* outdated) {
   BytesSource source(bytes, facts, heldStill);
   Outcome result = CopyFromSource(source, facts, target, options);
-  *moved = source.Moved();
+  *outdated = source.Outdated();
   return result;
 }
 

@@ -60,10 +60,10 @@ using HeldStillQuestion = std::function<Outcome(bool* heldStill)>;
 // The same copy from the bytes of a file read before; `facts` is what it
 // showed when it was opened. `heldStill` (when given) is asked only once
 // the bytes are about to be written, for a target in step needs no word on
-// them; when they are not the file's any more, nothing is done and *moved
+// them; when they are not the file's any more, nothing is done and *outdated
 // says so: the file is to be copied from its path.
 Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& facts, const std::string& target,
-                          const CopyOptions& options, const HeldStillQuestion& heldStill, bool* moved);
+                          const CopyOptions& options, const HeldStillQuestion& heldStill, bool* outdated);
 
 // The same copy from a file that may lie on a share that stops answering:
 // every call on the source waits no longer than `deadline`, and a source
