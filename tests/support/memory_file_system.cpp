@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/far_file.h"
+
 namespace kavelin::testing {
 namespace {
 
@@ -59,12 +61,19 @@ const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) co
   return &found->second;
 }
 
-const MemoryFileSystem::Node* MemoryFileSystem::Look(const std::string& path) {
-  if (silentKept_.count(path)) return nullptr;
-  auto kept = kept_.find(path);
-  if (kept != kept_.end()) return &kept->second;
+Outcome MemoryFileSystem::Look(const std::string& path, const Node** node, bool toCopy) {
+  *node = nullptr;
+  if (const auto kept = kept_.find(path); kept != kept_.end()) {
+    if (!kept->second.answered) return NoAnswer();
+    if (!toCopy || kept->second.read) {
+      if (kept->second.node) *node = &*kept->second.node;
+      return Outcome::Ok();
+    }
+  }
+  if (neverAnswer.count(Key(path))) return NoAnswer();
   ++looks_[Key(path)];
-  return Find(path);
+  *node = Find(path);
+  return Outcome::Ok();
 }
 
 int MemoryFileSystem::Looks(const std::string& path) const {
@@ -75,14 +84,18 @@ int MemoryFileSystem::Looks(const std::string& path) const {
 std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep>& files, const Deadline&) {
   std::vector<std::string> silent;
   for (const FileToKeep& file : files) {
+    if (kept_.count(file.path)) continue;
+    Kept& kept = kept_[file.path];
     if (neverAnswer.count(Key(file.path))) {
-      silentKept_.insert(file.path);
+      kept.answered = false;
       silent.push_back(file.path);
       continue;
     }
-    if (kept_.count(file.path)) continue;
-    // Only what can be opened is kept.
-    if (const Node* node = Look(file.path)) kept_[file.path] = *node;
+    ++looks_[Key(file.path)];
+    if (const Node* node = Find(file.path)) kept.node = *node;
+    const Node* like = file.unlessLike.empty() ? nullptr : Find(file.unlessLike);
+    kept.read = !kept.node || kept.node->content.empty() || !like || like->directory ||
+                like->content.size() != kept.node->content.size() || like->written != kept.node->written;
   }
   return silent;
 }
@@ -94,7 +107,9 @@ bool MemoryFileSystem::ParentExists(const std::string& path) const {
 
 Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   *facts = PathFacts{};
-  if (const Node* node = Look(path)) {
+  const Node* node = nullptr;
+  if (Outcome looked = Look(path, &node); !looked) return looked;
+  if (node) {
     facts->kind = node->directory ? PathKind::kDirectory : PathKind::kPlainFile;
     facts->size = node->content.size();
     facts->lastWrite = node->written;
@@ -102,27 +117,41 @@ Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   return Outcome::Ok();
 }
 
-Outcome MemoryFileSystem::PlanCopy(const std::string& existing, const std::string& target, CopyMode mode,
-                                   CopyPlan* plan) {
-  const Node* source = Look(existing);
-  if (!source) return Missing().AtSource();
-  if (source->directory) return Refused("Ist ein Verzeichnis").AtSource();
+Outcome MemoryFileSystem::Plan(const Node& source, const std::string& target, CopyMode mode, CopyPlan* plan) const {
+  if (source.directory) return Refused("Ist ein Verzeichnis").AtSource();
   const Node* old = Find(target);
-  if (old && mode == CopyMode::kCreateOnly) return Refused("Die Datei existiert bereits");
+  if (old && mode == CopyMode::kCreateOnly) {
+    if (old->content == source.content) {  // made by another start meanwhile
+      *plan = CopyPlan::kLeave;
+      return Outcome::Ok();
+    }
+    return Refused("Die Datei existiert bereits");
+  }
   if (old && old->directory) return Refused("Ist ein Verzeichnis");
   if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
-  *plan = !old                                                                 ? CopyPlan::kCreate
-          : old->content == source->content && old->written == source->written ? CopyPlan::kLeave
-          : old->content == source->content                                    ? CopyPlan::kRewrite
-                                                                               : CopyPlan::kReplace;
+  *plan = !old                                                               ? CopyPlan::kCreate
+          : old->content == source.content && old->written == source.written ? CopyPlan::kLeave
+          : old->content == source.content                                   ? CopyPlan::kRewrite
+                                                                             : CopyPlan::kReplace;
   return Outcome::Ok();
 }
 
+Outcome MemoryFileSystem::PlanCopy(const std::string& existing, const std::string& target, CopyMode mode,
+                                   CopyPlan* plan) {
+  const Node* source = nullptr;
+  if (Outcome looked = Look(existing, &source, true); !looked) return std::move(looked).AtSource();
+  if (!source) return Missing().AtSource();
+  return Plan(*source, target, mode, plan);
+}
+
 Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::string& target, CopyMode mode) {
+  const Node* found = nullptr;
+  if (Outcome looked = Look(existing, &found, true); !looked) return std::move(looked).AtSource();
+  if (!found) return Missing().AtSource();
+  const Node source = *found;
   CopyPlan plan;
-  if (Outcome planned = PlanCopy(existing, target, mode, &plan); !planned) return planned;
+  if (Outcome planned = Plan(source, target, mode, &plan); !planned) return planned;
   if (plan == CopyPlan::kLeave) return Outcome::Ok();
-  const Node source = *Look(existing);
   if (plan == CopyPlan::kReplace && mode == CopyMode::kReplaceKeepingBackup) {
     nodes_[Key(target) + ".bak"] = *Find(target);
   }
@@ -131,9 +160,10 @@ Outcome MemoryFileSystem::CopyFile(const std::string& existing, const std::strin
 }
 
 Outcome MemoryFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
-  const Node* node = Look(path);
+  const Node* node = nullptr;
+  if (Outcome looked = Look(path, &node); !looked) return looked;
   if (!node) return Missing();
-  if (node->directory) return Refused("Ist ein Verzeichnis");
+  if (node->directory) return NotAFile(true);
   *written = node->written;
   *size = node->content.size();
   return Outcome::Ok();
@@ -171,8 +201,8 @@ Outcome MemoryFileSystem::ListPlainFiles(const std::string& dir, std::vector<std
 }
 
 Outcome MemoryFileSystem::ReadStill(const std::string& path, std::size_t limit, const Deadline&, std::string* bytes) {
-  if (neverAnswer.count(Key(path))) return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet");
-  const Node* node = Look(path);
+  const Node* node = nullptr;
+  if (Outcome looked = Look(path, &node, true); !looked) return looked;
   if (!node) return Missing();
   if (node->directory) return NotAFile(true);
   *bytes = node->content.substr(0, limit);

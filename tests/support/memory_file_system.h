@@ -44,17 +44,17 @@ class MemoryFileSystem : public FileSystem {
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
   // As on a real system: the file as it was when it was opened answers
   // Inspect, ReadLastWriteTime and copies from it, whatever happens to the
-  // path meanwhile.
+  // path meanwhile; a file that could not be opened is kept as that answer.
+  // Its bytes are read ahead unless `unlessLike` names a file of its size and
+  // second: a copy then reads the path as it is now.
   std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override;
-  void CloseKept() override {
-    kept_.clear();
-    silentKept_.clear();
-  }
+  void CloseKept() override { kept_.clear(); }
   // Whether files are kept open now.
-  bool KeepsFiles() const { return !kept_.empty() || !silentKept_.empty(); }
+  bool KeepsFiles() const { return !kept_.empty(); }
 
   // Paths behind a share that never answers: KeepOpen gives up on them, and
-  // every call on them fails.
+  // every call on them fails with the real one's answer ("der Server hat
+  // nicht rechtzeitig geantwortet"), at once: a fake does not wait.
   std::set<std::string> neverAnswer;
 
  private:
@@ -66,15 +66,22 @@ class MemoryFileSystem : public FileSystem {
 
   // The node a path names; a trailing "/" names only a directory.
   const Node* Find(const std::string& path) const;
-  // The node as it was kept open, else as it is now; counts a look at the
-  // path when it was not kept.
-  const Node* Look(const std::string& path);
+  // The node as it was kept open, else as it is now (null when there is
+  // none); counts a look at the path when it was not kept. Fails for a path
+  // that does not answer. With `toCopy`, a kept file whose bytes were not
+  // read ahead is read from the path.
+  Outcome Look(const std::string& path, const Node** node, bool toCopy = false);
+  Outcome Plan(const Node& source, const std::string& target, CopyMode mode, CopyPlan* plan) const;
   // Whether the folder that would hold `path` exists.
   bool ParentExists(const std::string& path) const;
 
   std::map<std::string, Node> nodes_;
-  std::map<std::string, Node> kept_;
-  std::set<std::string> silentKept_;
+  struct Kept {
+    bool answered = true;
+    std::optional<Node> node;  // none: it could not be opened
+    bool read = true;          // its bytes were read ahead
+  };
+  std::map<std::string, Kept> kept_;
   std::map<std::string, int> looks_;
 };
 
