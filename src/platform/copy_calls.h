@@ -125,7 +125,10 @@ Code NotSupported();
 // Where a copy to `path` goes: a link (on Windows a reparse point) stays one,
 // and the file it leads to is replaced. `*dangling` says it leads nowhere.
 Code ResolveTarget(const std::string& path, std::string* target, bool* dangling);
-// Which file a path leads to, links followed: its volume and index.
+// Which file a path leads to, links followed, without opening it for
+// reading (a FIFO would wait for a writer): its volume and index, whether it
+// is a plain file or a folder (plain as File::Look says it), its size and
+// last-write time. A path whose folder on the way is no folder is not found.
 Code Identify(const std::string& path, Facts* facts);
 // The path as the system uses it: on Windows without the blanks and dots it
 // drops from the end of a name, so that "config.pro " names config.pro and

@@ -167,7 +167,12 @@ Code ResolveTarget(const std::string& path, std::string* target, bool* dangling)
 
 Code Identify(const std::string& path, Facts* facts) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOTDIR ? ENOENT : errno;
+  *facts = Facts{};
+  facts->plain = S_ISREG(st.st_mode);
+  facts->directory = S_ISDIR(st.st_mode);
+  facts->size = static_cast<std::uint64_t>(st.st_size);
+  facts->written = Moment{st.st_mtim.tv_sec, static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
   facts->volume = st.st_dev;
   facts->index = st.st_ino;
   facts->links = static_cast<std::uint32_t>(st.st_nlink);

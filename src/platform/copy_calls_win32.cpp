@@ -215,8 +215,14 @@ Code Identify(const std::string& path, Facts* facts) {
   BY_HANDLE_FILE_INFORMATION info;
   const bool looked = GetFileInformationByHandle(file, &info);
   const Code code = looked ? 0 : LastError();
+  const DWORD type = GetFileType(file);
   CloseHandle(file);
   if (!looked) return code;
+  *facts = Facts{};
+  facts->directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts->plain = !facts->directory && type == FILE_TYPE_DISK;
+  facts->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  facts->written = MomentOf(Ticks(info.ftLastWriteTime));
   facts->volume = info.dwVolumeSerialNumber;
   facts->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   facts->links = info.nNumberOfLinks;

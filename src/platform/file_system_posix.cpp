@@ -27,21 +27,7 @@ FileTime WriteTimeOf(const struct stat& st) {
 
 class PosixFileSystem : public FileSystem {
  public:
-  Outcome Inspect(const std::string& path, PathFacts* facts) override {
-    *facts = PathFacts{};
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-      // The empty text, a missing name or a missing folder on the way.
-      if (errno == ENOENT || errno == ENOTDIR) return Outcome::Ok();
-      return PosixFailure();
-    }
-    facts->kind = S_ISREG(st.st_mode)   ? PathKind::kPlainFile
-                  : S_ISDIR(st.st_mode) ? PathKind::kDirectory
-                                        : PathKind::kOther;
-    facts->size = static_cast<std::uint64_t>(st.st_size);
-    facts->lastWrite = WriteTimeOf(st);
-    return Outcome::Ok();
-  }
+  Outcome Inspect(const std::string& path, PathFacts* facts) override { return InspectByIdentity(path, facts); }
 
   Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override {
     return SafeCopy(existing, target, {mode});

@@ -24,26 +24,7 @@ FileTime WriteTimeOf(const FILETIME& time) {
 
 class WindowsFileSystem : public FileSystem {
  public:
-  Outcome Inspect(const std::string& path, PathFacts* facts) override {
-    *facts = PathFacts{};
-    std::optional<std::wstring> wide = SystemPath(path);
-    if (!wide) return NotText();
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
-      const DWORD error = GetLastError();
-      // The empty text, a missing name or a missing folder on the way.
-      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        return Outcome::Ok();
-      }
-      return Failure(error);
-    }
-    facts->kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                  : (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)  ? PathKind::kOther
-                                                                     : PathKind::kPlainFile;
-    facts->size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    facts->lastWrite = WriteTimeOf(data.ftLastWriteTime);
-    return Outcome::Ok();
-  }
+  Outcome Inspect(const std::string& path, PathFacts* facts) override { return InspectByIdentity(path, facts); }
 
   Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override {
     return SafeCopy(existing, target, {mode});

@@ -277,6 +277,19 @@ Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& 
   return outdated ? SafeCopyFromFar(existing, target, options, deadline_) : copied;
 }
 
+Outcome InspectByIdentity(const std::string& path, PathFacts* facts) {
+  *facts = PathFacts{};
+  Facts found;
+  if (const Code code = copy_calls::Identify(path, &found)) {
+    // The empty text, a missing name or a missing folder on the way.
+    return IsNotFound(code) ? Outcome::Ok() : Failure(code);
+  }
+  facts->kind = found.plain ? PathKind::kPlainFile : found.directory ? PathKind::kDirectory : PathKind::kOther;
+  facts->size = found.size;
+  facts->lastWrite = FileTime{std::chrono::seconds{found.written.seconds}};
+  return Outcome::Ok();
+}
+
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
   Facts first, second;
   const Code one = copy_calls::Identify(a, &first), other = copy_calls::Identify(b, &second);

@@ -61,6 +61,10 @@ class KeepingFileSystem : public ForwardingFileSystem {
 // The system's own file system, without keeping.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
 
+// FileSystem::Inspect for every system: what Identify finds, so that a
+// path is judged a plain file as a look at the open file judges it.
+Outcome InspectByIdentity(const std::string& path, PathFacts* facts);
+
 // FileSystem::SameFile for every system: the two files' volume and index.
 Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same);
 
