@@ -125,6 +125,21 @@ Code NotSupported();
 // Where a copy to `path` goes: a link (on Windows a reparse point) stays one,
 // and the file it leads to is replaced. `*dangling` says it leads nowhere.
 Code ResolveTarget(const std::string& path, std::string* target, bool* dangling);
+// Opens a file only to look at it: for reading, with everything shared,
+// links followed, a folder too, and without waiting for a writer should it
+// be a FIFO.
+Code OpenToLook(const std::string& path, File* file);
+// Makes a folder; its parent must be there.
+Code MakeFolder(const std::string& path);
+// Takes a file's name away; a link goes, never what it leads to.
+Code RemoveName(const std::string& path);
+// The names of the plain files of a folder (a link to one counts), without
+// hidden or system files and without folders, in no particular order.
+Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* names);
+// Makes an empty file where none is, never through a link; a plain file
+// that is there already is kept as it is.
+Code CreateEmpty(const std::string& path);
+
 // Which file a path leads to, links followed, without opening it for
 // reading (a FIFO would wait for a writer): its volume and index, whether it
 // is a plain file or a folder (plain as File::Look says it), its size and

@@ -165,6 +165,47 @@ Code ResolveTarget(const std::string& path, std::string* target, bool* dangling)
   return 0;
 }
 
+Code OpenToLook(const std::string& path, File* file) { return OpenSource(path, file); }
+
+Code MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+Code RemoveName(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+
+Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  DIR* stream = opendir(folder.c_str());
+  if (!stream) return errno;
+  const int folderFd = dirfd(stream);
+  errno = 0;
+  while (dirent* entry = readdir(stream)) {
+    if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
+    bool plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      plain = fstatat(folderFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (plain) names->emplace_back(entry->d_name);
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(stream);
+  return error;
+}
+
+Code CreateEmpty(const std::string& path) {
+  // O_EXCL: never through a link into a place the link names.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    close(fd);
+    return 0;
+  }
+  const int error = errno;
+  // A plain file that appeared meanwhile is kept as it is.
+  struct stat st;
+  if (error == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return 0;
+  return error;
+}
+
 Code Identify(const std::string& path, Facts* facts) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return errno == ENOTDIR ? ENOENT : errno;

@@ -207,6 +207,69 @@ Code ResolveTarget(const std::string& path, std::string* target, bool* dangling)
   return 0;
 }
 
+Code OpenToLook(const std::string& path, File* file) {
+  return OpenForReading(path, kShareAll, FILE_FLAG_BACKUP_SEMANTICS, file);
+}
+
+Code MakeFolder(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  return CreateDirectoryW(wide->c_str(), nullptr) ? 0 : LastError();
+}
+
+Code RemoveName(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  return DeleteFileW(wide->c_str()) ? 0 : LastError();
+}
+
+Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  std::optional<std::wstring> wide = Wide(folder);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  std::wstring pattern = *wide;
+  if (!pattern.empty() && !IsSeparator(pattern.back()) && pattern.back() != L':') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // The root of an empty drive has no entry at all, not even ".".
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (error == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return 0;
+    }
+    return error;
+  }
+  constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  do {
+    if (found.dwFileAttributes & kSkipped) continue;
+    names->push_back(Utf8FromWide(found.cFileName, std::wcslen(found.cFileName)));
+  } while (FindNextFileW(search, &found));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+Code CreateEmpty(const std::string& path) {
+  std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  // CREATE_NEW: never through a link into a place the link names.
+  Handle file(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file.IsValid()) return 0;
+  const DWORD error = GetLastError();
+  // A plain file that appeared meanwhile is kept as it is.
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attributes != INVALID_FILE_ATTRIBUTES &&
+      !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return 0;
+  }
+  return error;
+}
+
 Code Identify(const std::string& path, Facts* facts) {
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
