@@ -84,7 +84,7 @@ Code Call(const std::shared_ptr<FarFile::State>& state, const Deadline& deadline
 
 }  // namespace
 
-Outcome FarFailure(Code code) {
+Outcome CallFailure(Code code) {
   if (code == kNoAnswer) return NoAnswer();
   return Outcome::Failed(SystemReason(code), IsNotFound(code));
 }
@@ -183,9 +183,9 @@ Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline
     const Code refused = file.Open(path);
     // Held by a program that writes it (Windows, where the file is read
     // with writers kept out): being saved, and read again a little later.
-    if (refused != 0 && !IsBusy(refused)) return FarFailure(refused);
+    if (refused != 0 && !IsBusy(refused)) return CallFailure(refused);
     if (refused == 0) {
-      if (Code code = file.LookAsOpened(&opened)) return FarFailure(code);
+      if (Code code = file.LookAsOpened(&opened)) return CallFailure(code);
       if (!opened.plain) return NotAFile(opened.directory);
       // One byte beyond the size it showed: a file that grew is seen to.
       const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(opened.size + 1, limit));
@@ -193,12 +193,12 @@ Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline
       std::size_t at = 0;
       while (at < wanted) {
         std::size_t got = 0;
-        if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got)) return FarFailure(code);
+        if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got)) return CallFailure(code);
         if (got == 0) break;
         at += got;
       }
       bytes->resize(at);
-      if (Code code = LookAfterReading(file, opened, &after)) return FarFailure(code);
+      if (Code code = LookAfterReading(file, opened, &after)) return CallFailure(code);
       const bool whole = at == opened.size || (at == limit && opened.size >= limit);
       if (whole && !Changed(opened, after) && Settled(file, opened)) {
         if (facts) *facts = opened;

@@ -20,8 +20,9 @@ inline constexpr copy_calls::Code kNoAnswer = -1;
 // The words for it.
 inline Outcome NoAnswer() { return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet"); }
 
-// A failed call as an outcome: the system's reason, or NoAnswer().
-Outcome FarFailure(copy_calls::Code code);
+// A failed call as an outcome, on every system and for every call: the
+// system's reason and whether the path was missing, or NoAnswer().
+Outcome CallFailure(copy_calls::Code code);
 
 class FarFile {
  public:

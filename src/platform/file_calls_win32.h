@@ -1,6 +1,5 @@
 #pragma once
-// What the Windows file system and its crash-safe copy share: handles, the
-// system's form of a path, failures as outcomes.
+// What the Windows calls share: handles and the system's form of a path.
 
 #include <optional>
 #include <string>
@@ -11,11 +10,6 @@
 namespace kavelin {
 
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// A failed call as an outcome: its German reason, and whether the path was missing.
-Outcome Failure(DWORD error = GetLastError());
-// A path that is not valid UTF-8.
-Outcome NotText();
 
 class Handle {
  public:
@@ -51,9 +45,5 @@ bool IsSeparator(wchar_t c);
 // The wide form of a path. A long absolute path gets the "\\?\" form, which
 // the system does not cut at MAX_PATH.
 std::optional<std::wstring> SystemPath(const std::string& path);
-
-// Opens an existing plain file for reading; a directory or a device is refused.
-// `share` says what others may do with it meanwhile.
-Outcome OpenPlainFile(const std::wstring& path, DWORD flags, Handle* file, DWORD share = kShareAll);
 
 }  // namespace kavelin

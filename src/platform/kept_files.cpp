@@ -68,8 +68,6 @@ void LookAt(const std::string& path, const std::string& unlessLike, File* file, 
   found->read = true;
 }
 
-Outcome Failure(Code code) { return Outcome::Failed(SystemReason(code), IsNotFound(code)); }
-
 }  // namespace
 
 // One kept file, shared by the run and its looking thread, which opens and
@@ -225,7 +223,7 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
   *facts = PathFacts{};
   if (!*kept) return NoAnswer();
   const Found& look = (*kept)->found;
-  if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : Failure(look.code);
+  if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : CallFailure(look.code);
   facts->kind = look.facts.plain       ? PathKind::kPlainFile
                 : look.facts.directory ? PathKind::kDirectory
                                        : PathKind::kOther;
@@ -239,7 +237,7 @@ Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* 
   if (!kept) return next_.ReadLastWriteTime(path, written, size);
   if (!*kept) return NoAnswer();
   const Found& look = (*kept)->found;
-  if (look.code != 0) return Failure(look.code);
+  if (look.code != 0) return CallFailure(look.code);
   if (!look.facts.plain) return NotAFile(look.facts);
   *written = FileTime{std::chrono::seconds{look.facts.written.seconds}};
   *size = look.facts.size;
@@ -262,7 +260,7 @@ Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& 
                             : next_.CopyFile(existing, target, options.mode);
   if (!*kept) return NoAnswer().AtSource();
   const Found& look = (*kept)->found;
-  if (look.code != 0) return Failure(look.code).AtSource();
+  if (look.code != 0) return CallFailure(look.code).AtSource();
   // Kept as no file: it stays so for the run, whatever the path holds now.
   if (!look.facts.plain) return NotAFile(look.facts).AtSource();
   // Not read ahead (too large, or thought not wanted): from the path, with
@@ -282,7 +280,7 @@ Outcome InspectByIdentity(const std::string& path, PathFacts* facts) {
   Facts found;
   if (const Code code = copy_calls::Identify(path, &found)) {
     // The empty text, a missing name or a missing folder on the way.
-    return IsNotFound(code) ? Outcome::Ok() : Failure(code);
+    return IsNotFound(code) ? Outcome::Ok() : CallFailure(code);
   }
   facts->kind = found.plain ? PathKind::kPlainFile : found.directory ? PathKind::kDirectory : PathKind::kOther;
   facts->size = found.size;
@@ -297,8 +295,8 @@ Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* sam
     *same = first.SameFile(second);
     return Outcome::Ok();
   }
-  if (one != 0 && !IsNotFound(one)) return Failure(one);
-  if (other != 0 && !IsNotFound(other)) return Failure(other);
+  if (one != 0 && !IsNotFound(one)) return CallFailure(one);
+  if (other != 0 && !IsNotFound(other)) return CallFailure(other);
   // A file that is there and one that is not are two; two that are not yet
   // are one when they would have the same name in the same folder.
   *same = false;
@@ -321,7 +319,7 @@ Outcome KeepingFileSystem::SameFile(const std::string& a, const std::string& b, 
   for (const std::string* path : {&a, &b}) {
     const std::shared_ptr<Look>* kept = Find(*path);
     if (kept && !*kept) return NoAnswer();
-    if (kept && (*kept)->found.code != 0) return Failure((*kept)->found.code);
+    if (kept && (*kept)->found.code != 0) return CallFailure((*kept)->found.code);
   }
   return next_.SameFile(a, b, same);
 }

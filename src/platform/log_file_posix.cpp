@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/far_file.h"
 #include "platform/log_file.h"
-#include "platform/posix_failure.h"
 
 namespace kavelin::log_calls {
 
@@ -16,14 +16,14 @@ Outcome OpenOnce(const std::string& path, std::intptr_t* file) {
   struct stat st;
   int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (lstat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return PosixFailure();
+    if (errno != ENOENT) return CallFailure(errno);
     flags |= O_CREAT | O_EXCL;  // never through a link planted meanwhile
   } else if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
     return Outcome::Failed("die Verknüpfung zeigt auf nichts");
   }
   // Non-blocking: a FIFO without a reader is refused at once, not waited for.
   int fd = open(path.c_str(), flags, 0666);
-  if (fd < 0) return errno == ENXIO ? Outcome::Failed("sie ist keine gewöhnliche Datei") : PosixFailure();
+  if (fd < 0) return errno == ENXIO ? Outcome::Failed("sie ist keine gewöhnliche Datei") : CallFailure(errno);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return Outcome::Failed("sie ist keine gewöhnliche Datei");
@@ -48,9 +48,9 @@ Outcome Append(std::intptr_t file, const char* bytes, std::size_t size) {
     ssize_t put = write(static_cast<int>(file), bytes + done, size - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      return PosixFailure();
+      return CallFailure(errno);
     }
-    if (put == 0) return PosixFailure(ENOSPC);
+    if (put == 0) return CallFailure(ENOSPC);
     done += static_cast<std::size_t>(put);
   }
   return Outcome::Ok();

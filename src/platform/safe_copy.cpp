@@ -43,8 +43,6 @@ constexpr std::size_t kHexDigits = 16;
 // Opens of a target that keeps appearing between the open and the look.
 constexpr int kAppearedAttempts = 3;
 
-Outcome SystemFailure(Code code) { return FarFailure(code); }
-
 // A call that another program may keep from succeeding for a moment: made
 // again after a pause while `passing` says so, a few times at most.
 template <typename Call, typename Passing>
@@ -59,7 +57,7 @@ Code WithPatience(Call call, Passing passing) {
 // A replacement refused: the system's reason, and the programs that hold
 // the target open where the system names them.
 Outcome HeldFailure(Code code, const std::string& target) {
-  Outcome failed = SystemFailure(code);
+  Outcome failed = CallFailure(code);
   if (IsHeldOpen(code, target)) {
     if (const std::string holders = HoldersOf(target); !holders.empty()) failed.reason += " (offen in " + holders + ")";
   }
@@ -71,7 +69,7 @@ Outcome LockFailure(const std::string& folder, Code code) {
     return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(kFolderPatience.count()) +
                            " s von einem anderen Programm gesperrt");
   }
-  return SystemFailure(code);
+  return CallFailure(code);
 }
 
 // A number no other copy is likely to pick at the same moment.
@@ -327,10 +325,10 @@ Outcome CopyContent(Source& from, File& to, std::uint64_t size, std::uint64_t* c
   *copied = 0;
   for (;;) {
     std::size_t got = 0;
-    if (Code code = FaultedRead(from, buffer.bytes.get(), buffer.size, &got)) return SystemFailure(code).AtSource();
+    if (Code code = FaultedRead(from, buffer.bytes.get(), buffer.size, &got)) return CallFailure(code).AtSource();
     if (got == 0) return Outcome::Ok();
     if (Code code = Faulted(CopyStep::kWrite, ""); code || (code = to.Write(buffer.bytes.get(), got))) {
-      return SystemFailure(code);
+      return CallFailure(code);
     }
     *copied += got;
   }
@@ -351,7 +349,7 @@ class PreviousVersion {
     name_ = TemporaryPath(folder_);
     if (Code fault = Faulted(CopyStep::kSecondName, name_)) {
       name_.clear();
-      return SystemFailure(fault);
+      return CallFailure(fault);
     }
     Code code = HardLink(target, name_);
     if (code == 0) {
@@ -359,15 +357,15 @@ class PreviousVersion {
       return Outcome::Ok();
     }
     copied_ = true;
-    if ((code = CreateUniqueTemporary(folder_, &copy_, &name_)) != 0) return SystemFailure(code);
+    if ((code = CreateUniqueTemporary(folder_, &copy_, &name_)) != 0) return CallFailure(code);
     InProgress::Files().Add(inProgress_, name_, &copy_);
     File original;
     std::uint64_t copied = 0;
     FileSource originalBytes(original);
-    Outcome result = (code = OpenTarget(target, &original)) != 0 ? SystemFailure(code)
+    Outcome result = (code = OpenTarget(target, &original)) != 0 ? CallFailure(code)
                                                                  : CopyContent(originalBytes, copy_, old.size, &copied);
-    if (result && (code = copy_.TakeStamp(old)) != 0) result = SystemFailure(code);
-    if (result && (code = copy_.Flush()) != 0) result = SystemFailure(code);
+    if (result && (code = copy_.TakeStamp(old)) != 0) result = CallFailure(code);
+    if (result && (code = copy_.Flush()) != 0) result = CallFailure(code);
     result.atSource = false;  // the old file is local
     return result;
   }
@@ -440,7 +438,7 @@ Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, CopyPl
 // only to be made, nor onto a folder, a FIFO or a device, which stays what
 // it is.
 Outcome MayGoOn(const Judgement& before, bool failIfExists) {
-  if (failIfExists && before.exists) return SystemFailure(AlreadyExists());
+  if (failIfExists && before.exists) return CallFailure(AlreadyExists());
   if (before.exists && before.looked && !before.facts.plain) return NotAFile(before.facts);
   return Outcome::Ok();
 }
@@ -457,24 +455,24 @@ Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& fol
     FolderLock lock;
     if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
     RemoveAbandonedTemporaries(folder);
-    if (Code code = temp->Create(folder)) return SystemFailure(code);
+    if (Code code = temp->Create(folder)) return CallFailure(code);
   }
-  if (Code code = source.Rewind()) return SystemFailure(code).AtSource();
+  if (Code code = source.Rewind()) return CallFailure(code).AtSource();
   std::uint64_t copied = 0;
   if (Outcome result = CopyContent(source, temp->file(), opened.size, &copied); !result) return result;
   // The look after reading: a save in place, a truncation, a rename.
   Facts after;
-  if (Code code = source.LookAfterReading(opened, &after)) return SystemFailure(code).AtSource();
+  if (Code code = source.LookAfterReading(opened, &after)) return CallFailure(code).AtSource();
   const bool faultedChange = Faulted(CopyStep::kLookAfterReading, "") != 0;
   if (copied != opened.size || Changed(opened, after) || faultedChange) {
     *changedWhileRead = true;
     return Outcome::Failed("die Datei auf dem Server ändert sich gerade (wird gespeichert)").AtSource();
   }
   if (Code code = Faulted(CopyStep::kStamp, temp->path()); code || (code = temp->file().TakeStamp(opened))) {
-    return SystemFailure(code);
+    return CallFailure(code);
   }
   if (Code code = Faulted(CopyStep::kFlush, temp->path()); code || (code = temp->file().Flush())) {
-    return SystemFailure(code);
+    return CallFailure(code);
   }
   return Outcome::Ok();
 }
@@ -499,7 +497,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   }
   look.Close();
   if (PlanFor(now, failIfExists) == CopyPlan::kLeave) return Outcome::Ok();
-  if (failIfExists && now.exists) return SystemFailure(AlreadyExists());
+  if (failIfExists && now.exists) return CallFailure(AlreadyExists());
   // Another start's look at the target or a scanner's lets go within moments.
   const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
   if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
@@ -548,7 +546,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
     }
   }
   inProgress.unlock();
-  if (Code code = temp.file().Close()) return SystemFailure(code);
+  if (Code code = temp.file().Close()) return CallFailure(code);
   return Outcome::Ok();
 }
 
@@ -599,7 +597,7 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
   bool dangling = false;
   if (Code code = ResolveTarget(NameUsed(linkOrTarget), &target, &dangling)) {
     if (dangling) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(code));
-    return SystemFailure(code);
+    return CallFailure(code);
   }
   Facts facts = opened;
   for (int attempt = 1;; ++attempt) {
@@ -609,7 +607,7 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
     if (!changedWhileRead || attempt == kReadAgainAttempts) return result;
     // The server's file is being saved: a little later it may hold still.
     std::this_thread::sleep_for(kReadAgainPause);
-    if (Code code = source.Look(&facts)) return SystemFailure(code).AtSource();
+    if (Code code = source.Look(&facts)) return CallFailure(code).AtSource();
   }
 }
 
@@ -635,19 +633,19 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, const C
   // and an editor that holds it open for writing is waited for a little.
   File source;
   if (Code code = WithPatience([&] { return OpenSource(existing, &source); }, IsBusy)) {
-    return SystemFailure(code).AtSource();
+    return CallFailure(code).AtSource();
   }
   Facts opened;
-  if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
+  if (Code code = source.Look(&opened)) return CallFailure(code).AtSource();
   return SafeCopyFrom(source, opened, target, options);
 }
 
 Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, const CopyOptions& options,
                         const Deadline& deadline) {
   FarFile source(deadline);
-  if (Code code = WithPatience([&] { return source.Open(existing); }, IsBusy)) return SystemFailure(code).AtSource();
+  if (Code code = WithPatience([&] { return source.Open(existing); }, IsBusy)) return CallFailure(code).AtSource();
   Facts opened;
-  if (Code code = source.Look(&opened)) return SystemFailure(code).AtSource();
+  if (Code code = source.Look(&opened)) return CallFailure(code).AtSource();
   FarSource bytes(source);
   return CopyFromSource(bytes, opened, target, options);
 }

@@ -15,7 +15,7 @@ namespace {
 
 using namespace copy_calls;
 
-Outcome Answer(Code code) { return code == 0 ? Outcome::Ok() : FarFailure(code); }
+Outcome Answer(Code code) { return code == 0 ? Outcome::Ok() : CallFailure(code); }
 
 class SystemFileSystem : public FileSystem {
  public:
@@ -30,9 +30,9 @@ class SystemFileSystem : public FileSystem {
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
     File file;
-    if (Code code = OpenToLook(path, &file)) return FarFailure(code);
+    if (Code code = OpenToLook(path, &file)) return CallFailure(code);
     Facts facts;
-    if (Code code = file.Look(&facts)) return FarFailure(code);
+    if (Code code = file.Look(&facts)) return CallFailure(code);
     if (!facts.plain) return NotAFile(facts.directory);
     *written = FileTime{std::chrono::seconds{facts.written.seconds}};
     *size = facts.size;
