@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/copy_faults.h"
+#include "copy/copy_faults.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {

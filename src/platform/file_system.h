@@ -154,7 +154,8 @@ class KeptOpen {
   bool closed_ = false;
 };
 
-// The file system of the machine the program runs on.
+// The file system of the machine the program runs on (made in src/copy/,
+// above the system calls).
 std::unique_ptr<FileSystem> MakeRealFileSystem();
 
 }  // namespace kavelin

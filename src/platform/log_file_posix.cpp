@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/far_file.h"
+#include "platform/call_failure.h"
 #include "platform/log_file.h"
 
 namespace kavelin::log_calls {

@@ -1,4 +1,4 @@
-#include "platform/far_file.h"
+#include "platform/call_failure.h"
 #include "platform/file_calls_win32.h"
 #include "platform/log_file.h"
 

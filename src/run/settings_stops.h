@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/far_file.h"
+#include "copy/far_file.h"
 #include "settings/readfile.h"
 #include "settings/settings_file.h"
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "copy/safe_copy.h"
 #include "platform/abort_signals.h"
 #include "platform/console.h"
 #include "platform/deadline.h"
@@ -13,7 +14,6 @@
 #include "platform/file_system.h"
 #include "platform/log_file.h"
 #include "platform/paths.h"
-#include "platform/safe_copy.h"
 #include "run/command_line.h"
 #include "run/dry_run.h"
 #include "run/transcript.h"

@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
+#include "copy/safe_copy.h"
 #include "platform/abort_signals.h"
 #include "platform/file_system.h"
-#include "platform/safe_copy.h"
 
 int main(int argc, char** argv) {
   bool backup = false, create = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/far_file.h"
+#include "copy/far_file.h"
 
 namespace kavelin::testing {
 namespace {

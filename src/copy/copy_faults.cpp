@@ -1,4 +1,4 @@
-#include "platform/copy_faults.h"
+#include "copy/copy_faults.h"
 
 #include <atomic>
 #include <mutex>

@@ -7,22 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/call_failure.h"
 #include "platform/copy_calls.h"
 #include "platform/deadline.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
-
-// What a call on a far file answers when the share gave no answer by the
-// deadline; no system uses it for an error of its own.
-inline constexpr copy_calls::Code kNoAnswer = -1;
-
-// The words for it.
-inline Outcome NoAnswer() { return Outcome::Failed("der Server hat nicht rechtzeitig geantwortet"); }
-
-// A failed call as an outcome, on every system and for every call: the
-// system's reason and whether the path was missing, or NoAnswer().
-Outcome CallFailure(copy_calls::Code code);
 
 class FarFile {
  public:

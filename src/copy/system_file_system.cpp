@@ -4,11 +4,11 @@
 #include <chrono>
 #include <memory>
 
+#include "copy/far_file.h"
+#include "copy/kept_files.h"
+#include "copy/safe_copy.h"
 #include "platform/copy_calls.h"
-#include "platform/far_file.h"
 #include "platform/file_system.h"
-#include "platform/kept_files.h"
-#include "platform/safe_copy.h"
 
 namespace kavelin {
 namespace {

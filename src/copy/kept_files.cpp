@@ -1,13 +1,13 @@
-#include "platform/kept_files.h"
+#include "copy/kept_files.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "platform/far_file.h"
-#include "platform/held_still.h"
-#include "platform/safe_copy.h"
+#include "copy/far_file.h"
+#include "copy/held_still.h"
+#include "copy/safe_copy.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {

@@ -1,4 +1,4 @@
-#include "platform/far_file.h"
+#include "copy/far_file.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/copy_faults.h"
-#include "platform/held_still.h"
+#include "copy/copy_faults.h"
+#include "copy/held_still.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {
@@ -83,11 +83,6 @@ Code Call(const std::shared_ptr<FarFile::State>& state, const Deadline& deadline
 }
 
 }  // namespace
-
-Outcome CallFailure(Code code) {
-  if (code == kNoAnswer) return NoAnswer();
-  return Outcome::Failed(SystemReason(code), IsNotFound(code));
-}
 
 FarFile::FarFile(const Deadline& deadline) : state_(std::make_shared<State>()), deadline_(deadline) {}
 

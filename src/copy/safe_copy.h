@@ -20,8 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "copy/copy_faults.h"
 #include "platform/copy_calls.h"
-#include "platform/copy_faults.h"
 #include "platform/deadline.h"
 #include "platform/file_system.h"
 

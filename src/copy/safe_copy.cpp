@@ -8,7 +8,7 @@
 //   the rename into place             the same, and the old file's second name
 //   the rename over .bak              target new, .bak the older generation,
 //                                     the replaced file under its temporary name
-#include "platform/safe_copy.h"
+#include "copy/safe_copy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/far_file.h"
-#include "platform/held_still.h"
+#include "copy/far_file.h"
+#include "copy/held_still.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "copy/safe_copy.h"
 #include "platform/copy_calls.h"
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
-#include "platform/safe_copy.h"
 
 namespace kavelin {
 
