@@ -18,14 +18,17 @@ class RecordingFileSystem : public ForwardingFileSystem {
   using Tell = std::function<void(const std::string& line)>;
   RecordingFileSystem(FileSystem& real, Tell tell) : ForwardingFileSystem(real), tell_(std::move(tell)) {}
 
-  Outcome Inspect(const std::string& path, PathFacts* facts) override;
+  // The changes: told, and kept for what follows.
   Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override;
-  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
+  Outcome CreateEmptyFile(const std::string& path) override;
   Outcome MakeDirectory(const std::string& path) override;
   Outcome DeleteFile(const std::string& path) override;
-  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
+
+  // The reads, as the changes told so far left the paths.
+  Outcome Inspect(const std::string& path, PathFacts* facts) override;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
   Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override;
-  Outcome CreateEmptyFile(const std::string& path) override;
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
 
   // The paths a start would change, in the order it would change them.
   const std::vector<std::string>& Changed() const { return changed_; }
