@@ -280,7 +280,8 @@ Code Identify(const std::string& path, Facts* facts) {
   const Code code = looked ? 0 : LastError();
   const DWORD type = GetFileType(file);
   CloseHandle(file);
-  if (!looked) return code;
+  // A pipe opens and then tells nothing, not even why (Wine).
+  if (!looked) return code != 0 ? code : ERROR_INVALID_FUNCTION;
   *facts = Facts{};
   facts->directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   facts->plain = !facts->directory && type == FILE_TYPE_DISK;
