@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QTimer>
 #include <iostream>
@@ -19,6 +20,9 @@ class OkWindow {
     list_.setGeometry(8, 12, 285, 121);
   }
   void Show() { window_.show(); }
+  // The list's font loaded and its glyphs for the line laid out, as a
+  // program that paints its log while it waits has them by its end.
+  void LoadFont() { (void)QFontMetrics(list_.font()).boundingRect(QStringLiteral("ok.")); }
   int ShowOk() {
     list_.addItem(QStringLiteral("ok."));
     window_.show();

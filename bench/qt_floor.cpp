@@ -1,8 +1,8 @@
 // The floor of a start that does the work: the update run written out by
 // hand (floor_run.h) on the kavelin.ini beside this program, on a thread
 // started before Qt, as the program starts its run; meanwhile the baseline's
-// window is built and shown (painted while the run still waits), and "ok."
-// comes once the run is done.
+// window is built and shown (painted while the run still waits) and its font
+// loaded, and "ok." comes once the run is done.
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   if (!finished) {
     window.Show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // While the run still waits, as the program loads its font for the
+    // lines it shows meanwhile.
+    window.LoadFont();
   }
   run.join();
   if (!done) {

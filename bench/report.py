@@ -23,9 +23,17 @@ windows_build = sys.argv[2] if len(sys.argv) > 2 else None
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+def settings_settle():
+    """A kavelin.ini changed in the last 2 s may be in the middle of a save:
+    the program looks at it again after 50 ms. No workstation's start meets
+    one just written; the figures must not either."""
+    time.sleep(2.2)
+
+
 def demo(folder, program=None):
     program = program or os.path.join(build, "kavelin")
     subprocess.run([os.path.join(root, "tools", "make-demo"), program, folder], check=True)
+    settings_settle()
 
 
 def older_local(folder):
@@ -174,6 +182,7 @@ class SlowShare:
             text = f.read().replace("/server/", "/share/")
         with open(ini, "w", newline="") as f:
             f.write(text)
+        settings_settle()
 
     def operations(self):
         """The operations since the last call (or the mount)."""
