@@ -393,6 +393,9 @@ def medians(program="kavelin_bench"):
 
 def figure(name, value, goal):
     print(f"ratio {name} {value:.3f} goal {goal:.2f}", flush=True)
+    # Far below 1, the floor does more, or does it worse, than the same work.
+    if value < 0.95:
+        print(f"check {name} {value:.3f}: below 0.95, the floor may not do the same work the fewest way", flush=True)
 
 
 def times(name, program_ms, floor_ms):
