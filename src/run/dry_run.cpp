@@ -3,7 +3,6 @@
 #include "run/recording_file_system.h"
 #include "run/unattended.h"
 #include "run/update_run.h"
-#include "settings/readfile.h"
 #include "settings/settings_file.h"
 
 namespace kavelin {
@@ -25,28 +24,6 @@ class DryRunBoxes : public MessageBoxes {
   RecordingFileSystem::Tell tell_;
 };
 
-// Each of the eight lines as written and as used; nothing when the file is
-// not a plain file (the run says why), for a FIFO would hang the read.
-void TellSettingsLines(const RunContext& context, const std::string& settingsPath,
-                       const RecordingFileSystem::Tell& tell) {
-  PathFacts facts;
-  if (!context.fs.Inspect(settingsPath, &facts) || facts.kind != PathKind::kPlainFile) return;
-  Settings settings;
-  SettingsGaps gaps;
-  try {
-    settings = ReadSettings(settingsPath, context.fs, &gaps, {}, context.deadline);
-  } catch (const SettingsError&) {
-    return;  // the run tells it
-  }
-  const std::string* values[8] = {&settings.serverSup, &settings.serverPro, &settings.serverHome, &settings.localSup,
-                                  &settings.localPro,  &settings.localHome, &settings.plotDir,    &settings.trailDir};
-  for (std::size_t i = 0; i < 8; ++i) {
-    std::string line = "Zeile " + std::to_string(i + 1) + ": " + *values[i];
-    if (*values[i] != settings.written[i]) line += "  (in der Datei: " + settings.written[i] + ")";
-    tell(line);
-  }
-}
-
 }  // namespace
 
 RunStatus DryRun(const RunContext& context) {
@@ -58,7 +35,6 @@ RunStatus DryRun(const RunContext& context) {
   const std::string settingsPath =
       context.settingsFile.empty() ? SettingsPath(context.applicationDirectory) : context.settingsFile;
   tell("Einstellungsdatei: " + settingsPath);
-  TellSettingsLines(context, settingsPath, tell);
 
   // The start itself, over a file system that reads for real and records
   // every change instead of making it; nobody at the screen.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "filefacts/stamp.h"
+#include "platform/copy_calls.h"
 #include "platform/paths.h"
 
 namespace kavelin {
@@ -12,13 +13,9 @@ namespace {
 // trailing separator is the same.
 std::string Key(const std::string& path) { return WithoutTrailingSeparator(path); }
 
-// The folder that holds `path`; empty when it names none.
-std::string FolderOf(const std::string& path) {
-  const std::string key = Key(path);
-  std::size_t at = key.size();
-  while (at > 0 && !IsPathSeparator(key[at - 1])) --at;
-  return at == 0 ? std::string() : key.substr(0, at);
-}
+// The folder that holds `path` (a folder too), with its separator; empty
+// when it names none.
+std::string FolderOf(const std::string& path) { return copy_calls::FolderOf(Key(path)); }
 
 // `stamps` is empty for a target that is not there yet.
 std::string WhatACopyDoes(CopyPlan plan, CopyMode mode, const std::string& from, const std::string& to,
@@ -102,7 +99,7 @@ Outcome RecordingFileSystem::MakeDirectory(const std::string& path) {
   if (Outcome looked = Inspect(path, &facts); !looked) return looked;
   if (facts.kind != PathKind::kMissing) return Outcome::Failed("ist schon vorhanden");
   if (Outcome there = FolderThere(path); !there) return there;
-  Record(path, Made{PathKind::kDirectory}, "  " + path + ": ein Start legt das Verzeichnis an.");
+  Record(path, Made{PathKind::kDirectory, 0, {}, {}}, "  " + path + ": ein Start legt das Verzeichnis an.");
   return Outcome::Ok();
 }
 
@@ -124,7 +121,7 @@ Outcome RecordingFileSystem::ListPlainFiles(const std::string& dir, std::vector<
   // What the changes put in or took out of it; then how many a start finds.
   const std::string key = Key(dir);
   for (const auto& [path, change] : made_) {
-    if (FolderOf(path) != key && Key(FolderOf(path)) != key) continue;
+    if (Key(FolderOf(path)) != key) continue;
     const std::string name = path.substr(FolderOf(path).size());
     const auto listed = std::find(names->begin(), names->end(), name);
     if (change.kind == PathKind::kPlainFile && listed == names->end()) names->push_back(name);
@@ -151,7 +148,7 @@ Outcome RecordingFileSystem::CreateEmptyFile(const std::string& path) {
   if (facts.kind == PathKind::kPlainFile) return Outcome::Ok();  // kept as it is
   if (facts.kind != PathKind::kMissing) return NotAFile(facts.kind == PathKind::kDirectory);
   if (Outcome there = FolderThere(path); !there) return there;
-  Record(path, Made{PathKind::kPlainFile}, "  " + path + ": ein Start legt sie leer an.");
+  Record(path, Made{PathKind::kPlainFile, 0, {}, {}}, "  " + path + ": ein Start legt sie leer an.");
   return Outcome::Ok();
 }
 

@@ -34,9 +34,9 @@ struct RunContext {
   std::string linesHelp = "siehe INFO";
   // The lines of trouble, for the event log, when there is one to tell.
   TroubleRecord* trouble = nullptr;
-  // A dry run's reader is told here why the run does what it does next (a
-  // decision that changes no file, or why a file is replaced); a start tells
-  // no one.
+  // A dry run's reader is told here what the run read (the settings' lines
+  // as written and as used) and why it does what it does next (a decision
+  // that changes no file, or why a file is replaced); a start tells no one.
   std::function<void(const std::string&)> why = {};
 };
 

@@ -100,6 +100,17 @@ bool CreateWhenMissing(const RunContext& context, RunLog& log, const std::string
   return false;
 }
 
+// Each of the eight lines as written and as used, for a dry run's reader.
+void TellSettingsLines(const RunContext& context, const Settings& settings) {
+  const std::string* values[8] = {&settings.serverSup, &settings.serverPro, &settings.serverHome, &settings.localSup,
+                                  &settings.localPro,  &settings.localHome, &settings.plotDir,    &settings.trailDir};
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::string line = "Zeile " + std::to_string(i + 1) + ": " + *values[i];
+    if (*values[i] != settings.written[i]) line += "  (in der Datei: " + settings.written[i] + ")";
+    context.why(line);
+  }
+}
+
 // The settings stop: told once in the log (and on standard output), then
 // shown in a box.
 RunStatus StopForSettings(RunLog& log, const std::string& text) {
@@ -166,6 +177,7 @@ RunStatus RunUpdate(const RunContext& context) {
   if (created && gaps.missing.size() == 8) {
     return StopForSettings(log, CreatedEmptyStop(settingsPath, context.linesHelp));
   }
+  if (context.why) TellSettingsLines(context, settings);
   if (gaps.Any()) {
     return StopForSettings(log, IncompleteStop(settingsPath, gaps, context.linesHelp));
   }
