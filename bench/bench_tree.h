@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,30 @@ inline void Fill(const std::string& dir, int count) {
 // Makes the server's config.pro newer than the local one again.
 inline void MakeServerNewer(const testing::TempTree& tree) {
   tree.SetWriteTime("local/text/config.pro", "2026-11-15 09:30:12");
+}
+
+// The server's config.pro saved anew, as an administrator's edit does
+// between two starts: other bytes (the same size, so that the old ones are
+// compared before their backup) and a time `round` seconds later than the
+// first.
+inline void SaveServerProAnew(const testing::TempTree& tree, int round) {
+  std::string body(4000, 'c');
+  const std::string mark = std::to_string(round % 1000000);
+  body.replace(0, mark.size(), mark);
+  const std::time_t when = 1796119200 + round;  // 2026-12-01 10:00:00 UTC
+  char utc[32];
+  std::tm parts{};
+  gmtime_r(&when, &parts);
+  std::strftime(utc, sizeof utc, "%Y-%m-%d %H:%M:%S", &parts);
+  tree.Write("server/config.pro", body, utc);
+}
+
+// A floor that fails has not done the work: its figure would mean nothing,
+// so the benchmark ends.
+inline void FloorMustHold(bool held, const char* floor) {
+  if (held) return;
+  std::fprintf(stderr, "%s: a call of the floor failed; the benchmark ends\n", floor);
+  std::exit(1);
 }
 
 // The seconds `work` takes.

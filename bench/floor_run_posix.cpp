@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,49 +56,61 @@ struct ServerFile {
   }
 };
 
-// The time of a local file that can be opened; 0 otherwise.
-time_t Stamp(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  const bool ok = fd >= 0 && fstat(fd, &st) == 0;
-  if (fd >= 0) close(fd);
-  return ok ? st.st_mtim.tv_sec : 0;
-}
+// A local file as a decision needs it: its facts, and its bytes only when
+// they are compared.
+struct LocalFile {
+  int fd = -1;
+  struct stat st {};
 
-// Whether `to` already has the bytes, mode and time (to the second) of the server's file.
-bool InStep(const ServerFile& from, const std::string& to) {
-  int old = open(to.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat b;
-  bool same = old >= 0 && fstat(old, &b) == 0 && from.st.st_size == b.st_size &&
-              from.st.st_mtim.tv_sec == b.st_mtim.tv_sec && (from.st.st_mode & 0777) == (b.st_mode & 0777);
-  if (same) {
-    std::string theirs(from.bytes.size(), '\0');
-    same = read(old, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size()) && theirs == from.bytes;
+  explicit LocalFile(const std::string& path) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && fstat(fd, &st) != 0) Close();
   }
-  if (old >= 0) close(old);
-  return same;
-}
+  ~LocalFile() { Close(); }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  bool There() const { return fd >= 0; }
+  // Whether it holds `bytes`: read only when the sizes agree.
+  bool Holds(const std::string& bytes) const {
+    if (!There() || st.st_size != static_cast<off_t>(bytes.size())) return false;
+    std::string theirs(bytes.size(), '\0');
+    return read(fd, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size()) && theirs == bytes;
+  }
+};
 
 // The old file kept as "<to>.bak": a second name, renamed over the last one.
-// A missing file has none.
 bool Backup(const std::string& to) {
-  const std::string name = to.substr(0, to.rfind('/')) + "/.kavelin-bak.tmp";
-  if (link(to.c_str(), name.c_str()) != 0) return errno == ENOENT;
-  return rename(name.c_str(), (to + ".bak").c_str()) == 0;
+  const std::string name = to + ".kavelin-bak.tmp";
+  return link(to.c_str(), name.c_str()) == 0 && rename(name.c_str(), (to + ".bak").c_str()) == 0;
 }
 
-bool Replace(ServerFile& from, const std::string& to) {
-  return from.HeldStill() && Backup(to) && FloorPlaceBytes(from.bytes, from.st, to);
+// Writes the server's bytes over `to`, keeping the old ones unless they are the same.
+bool Replace(const ServerFile& from, const std::string& to, const LocalFile& old, bool sameBytes) {
+  return from.HeldStill() && (!old.There() || sameBytes || Backup(to)) && FloorPlaceBytes(from.bytes, from.st, to);
 }
 
 bool KeepSup(ServerFile& from, const std::string& local) {
   if (!from.Open() || !from.Read()) return false;
-  return InStep(from, local) || Replace(from, local);
+  const LocalFile old(local);
+  const bool same = old.Holds(from.bytes);
+  const bool inStep =
+      same && old.st.st_mtim.tv_sec == from.st.st_mtim.tv_sec && (old.st.st_mode & 0777) == (from.st.st_mode & 0777);
+  return inStep || Replace(from, local, old, same);
 }
 
+// The local file of a pair is replaced when the server's is newer (to the
+// second), when both carry the same second but not the same size, or when
+// the local one lies more than a day beyond the clock.
 bool KeepPair(ServerFile& from, const std::string& local) {
   if (!from.Open()) return false;
-  return from.st.st_mtim.tv_sec <= Stamp(local) || (from.Read() && Replace(from, local));
+  const LocalFile old(local);
+  if (!old.There()) return false;
+  const time_t server = from.st.st_mtim.tv_sec, mine = old.st.st_mtim.tv_sec;
+  const bool replace = server > mine || (server == mine && from.st.st_size != old.st.st_size) ||
+                       (server != mine && mine > time(nullptr) + 86400);
+  return !replace || (from.Read() && Replace(from, local, old, old.Holds(from.bytes)));
 }
 
 // What the run waits for: the three decisions made and their copies in
@@ -121,7 +134,7 @@ bool ListPlain(const std::string& dir) {
 
 }  // namespace
 
-bool FloorUpdateRun(const std::string& ini) {
+bool FloorUpdateRun(const std::string& ini, FloorOrder order) {
   int fd = open(ini.c_str(), O_RDONLY | O_CLOEXEC);
   char text[1 << 14];
   const ssize_t got = fd >= 0 ? read(fd, text, sizeof text) : -1;
@@ -136,22 +149,30 @@ bool FloorUpdateRun(const std::string& ini) {
     line[n].assign(at, static_cast<std::size_t>(stop - at - (stop > at && stop[-1] == '\r')));
     at = stop + 1;
   }
-  auto decisions = std::make_shared<Decisions>();
-  for (int n = 0; n < 3; ++n) {
-    std::thread([decisions, n, server = line[n + 1], local = line[n + 4]] {
-      ServerFile from(server);
-      const bool done = n == 0 ? KeepSup(from, local) : KeepPair(from, local);
-      {
-        std::lock_guard<std::mutex> lock(decisions->mutex);
-        decisions->done[n] = done;
-        --decisions->left;
-      }
-      decisions->made.notify_all();
-    }).detach();
+  const auto keep = [&line](int n) {
+    ServerFile from(line[n + 1]);
+    return n == 0 ? KeepSup(from, line[n + 4]) : KeepPair(from, line[n + 4]);
+  };
+  bool done = true;
+  if (order == FloorOrder::kOneAfterAnother) {
+    for (int n = 0; n < 3; ++n) done = keep(n) && done;
+  } else {
+    auto decisions = std::make_shared<Decisions>();
+    for (int n = 0; n < 3; ++n) {
+      std::thread([decisions, n, server = line[n + 1], local = line[n + 4]] {
+        ServerFile from(server);
+        const bool kept = n == 0 ? KeepSup(from, local) : KeepPair(from, local);
+        {
+          std::lock_guard<std::mutex> lock(decisions->mutex);
+          decisions->done[n] = kept;
+          --decisions->left;
+        }
+        decisions->made.notify_all();
+      }).detach();
+    }
+    std::unique_lock<std::mutex> lock(decisions->mutex);
+    decisions->made.wait(lock, [&] { return decisions->left == 0; });
+    done = decisions->done[0] && decisions->done[1] && decisions->done[2];
   }
-  std::unique_lock<std::mutex> lock(decisions->mutex);
-  decisions->made.wait(lock, [&] { return decisions->left == 0; });
-  const bool done = decisions->done[0] && decisions->done[1] && decisions->done[2];
-  lock.unlock();
   return done && ListPlain(line[7]) && ListPlain(line[8]);
 }

@@ -2,7 +2,9 @@
 // hand (floor_run.h) on the kavelin.ini beside this program, on a thread
 // started before Qt, as the program starts its run; meanwhile the baseline's
 // window is built and shown (painted while the run still waits) and its font
-// loaded, and "ok." comes once the run is done.
+// loaded, and "ok." comes once the run is done. The server files are taken
+// side by side, or with --one-after-another one after another (faster on a
+// local disk).
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -12,10 +14,12 @@
 
 int main(int argc, char** argv) {
   const std::string ini = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/kavelin.ini";
+  const FloorOrder order = argc > 1 && std::string(argv[1]) == "--one-after-another" ? FloorOrder::kOneAfterAnother
+                                                                                     : FloorOrder::kSideBySide;
   bool done = false;
   std::atomic<bool> finished{false};
   std::thread run([&] {
-    done = FloorUpdateRun(ini);
+    done = FloorUpdateRun(ini, order);
     finished = true;
   });
   QApplication app(argc, argv);

@@ -43,7 +43,8 @@ void BM_EmptyWindow(benchmark::State& state) {
     Fill(floorTree.Path("work/plot"), kFiles);
     return SecondsOf([&] {
       std::thread run([&] {
-        benchmark::DoNotOptimize(FloorUpdateRun(floorTree.Path("app/kavelin.ini")));
+        FloorMustHold(FloorUpdateRun(floorTree.Path("app/kavelin.ini"), FloorOrder::kOneAfterAnother),
+                      "empty-10000-window");
         EmptyInProcess(floorTree.Path("work/plot"));
       });
       QWidget window;

@@ -24,6 +24,10 @@ class SilentShare {
  public:
   SilentShare(CopyStep step, std::string pathPart) : gate_(std::make_shared<Gate>()) {
     SetCopyFaults([gate = gate_, step, pathPart](CopyStep at, const std::string& path) {
+      // What lies there is reached as on a share, by threads of its own.
+      if (at == CopyStep::kOnLocalDisk && path.find(pathPart) != std::string::npos) {
+        return CopyFault{copy_calls::NotSupported()};
+      }
       if (at != step || path.find(pathPart) == std::string::npos) return CopyFault{};
       std::unique_lock<std::mutex> lock(gate->mutex);
       gate->released.wait(lock, [&] { return gate->free; });

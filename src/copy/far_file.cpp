@@ -9,6 +9,7 @@
 
 #include "copy/copy_faults.h"
 #include "copy/held_still.h"
+#include "platform/paths.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {
@@ -26,6 +27,7 @@ struct FarFile::State {
   bool givenUp = false;  // a call did not answer in time
   bool closing = false;
   bool finished = false;  // the thread is at its end
+  bool near = false;      // on a local disk: the caller makes the calls
   std::thread thread;
 
   File file;
@@ -64,6 +66,7 @@ void Work(const std::shared_ptr<FarFile::State>& state) {
 Code Call(const std::shared_ptr<FarFile::State>& state, const Deadline& deadline,
           std::function<Code(FarFile::State&)> request) {
   FarFile::State& s = *state;
+  if (s.near) return request(s);
   std::unique_lock<std::mutex> lock(s.mutex);
   if (s.givenUp || deadline.Passed()) {
     s.givenUp = true;
@@ -104,7 +107,12 @@ FarFile::~FarFile() {
   }
 }
 
+bool LiesAfar(const std::string& path) {
+  return CopyFaultAt(CopyStep::kOnLocalDisk, path).code != 0 || !OnLocalDisk(path);
+}
+
 Code FarFile::Open(const std::string& path) {
+  state_->near = !LiesAfar(path);
   return Call(state_, deadline_, [path](State& s) {
     s.path = path;
     return OpenSource(path, &s.file);

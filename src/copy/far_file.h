@@ -14,6 +14,12 @@
 
 namespace kavelin {
 
+// Whether a file at `path` lies where a call may not answer (a share, or
+// what cannot be told from one), and is reached by a thread of its own; on
+// a local disk the caller makes the calls itself, as a call answers sooner
+// than a thread starts.
+bool LiesAfar(const std::string& path);
+
 class FarFile {
  public:
   explicit FarFile(const Deadline& deadline);
@@ -22,7 +28,8 @@ class FarFile {
   FarFile(const FarFile&) = delete;
   FarFile& operator=(const FarFile&) = delete;
 
-  // As copy_calls::OpenSource, File::Read and the others. Once a call has
+  // As copy_calls::OpenSource, File::Read and the others; the open tells
+  // whether the file lies afar (LiesAfar). Once a call has
   // not answered in time, it and every later one answer kNoAnswer at once,
   // and the thread is left behind, owning all it uses.
   copy_calls::Code Open(const std::string& path);

@@ -20,7 +20,8 @@ struct Found {
   Code code = 0;  // opening or looking failed
   Facts facts;    // as opened
   bool read = false;
-  std::string bytes;  // the whole file, when it was read ahead
+  bool likelyInStep = false;  // read to be compared, and looks like its local copy
+  std::string bytes;          // the whole file, when it was read ahead
 };
 
 namespace {
@@ -44,14 +45,15 @@ bool LooksLike(const std::string& path, const Facts& facts) {
          local.written.seconds == facts.written.seconds;
 }
 
-// The first look, on the looking thread: open, take what the open brought
-// back, and read the bytes unless a copy of them is not wanted. The size is
-// known: no read for the end.
-void LookAt(const std::string& path, const std::string& unlessLike, File* file, Found* found) {
+// The first look: open, take what the open brought back, and read the bytes
+// unless a copy of them is not wanted. The size is known: no read for the end.
+void LookAt(const FileToKeep& kept, File* file, Found* found) {
+  const std::string& path = kept.path;
   found->code = OpenSource(path, file);
   if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
   if (found->code != 0 || !found->facts.plain || found->facts.size > kLargestReadAhead) return;
-  if (LooksLike(unlessLike, found->facts)) return;
+  const bool alike = LooksLike(kept.unlessLike, found->facts);
+  if (alike && !kept.compared) return;
   std::string bytes(static_cast<std::size_t>(found->facts.size), '\0');
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -66,72 +68,85 @@ void LookAt(const std::string& path, const std::string& unlessLike, File* file, 
   }
   found->bytes = std::move(bytes);
   found->read = true;
+  found->likelyInStep = alike;
+}
+
+// Whether the bytes read ahead are those of the facts the open showed.
+bool StillAsRead(File& file, const std::string& path, const Found& found) {
+  Facts after;
+  return !found.read || (CopyFaultAt(CopyStep::kLookAfterReading, path).code == 0 &&
+                         LookAfterReading(file, found.facts, &after) == 0 && !Changed(found.facts, after));
 }
 
 }  // namespace
 
 // One kept file, shared by the run and its looking thread, which opens and
 // closes the file. Everything but `found` is guarded by the waiting's mutex.
+// A file on a local disk is looked at by the run itself, and has no thread.
 struct KeepingFileSystem::Look {
   std::shared_ptr<Waiting> waiting;
   Found found;
   bool answered = false;
+  bool wanted = false;   // a copy waits for the look after reading
+  bool letGo = false;    // the run is done with the file
   bool settled = false;  // the look after reading is made
   bool heldStill = false;
   bool finished = false;  // the thread is at its end
+  bool byTheRun = false;  // looked at without a thread: `file` is the run's
+  File file;
+  std::string path;
 };
 
 namespace {
 
 // The looking thread. It answers once it has read, and makes the look after
-// reading while the run goes on: a run that finds the file in step never
-// waits for it, and one that copies the bytes waits only for what is left
-// of it. Where holding the file keeps an editor on the server from saving
-// it, the look follows the reading before the answer, and the file is
-// closed first.
-void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const std::string& path,
-                 const std::string& unlessLike) {
+// reading while the run goes on: a run that copies the bytes then waits
+// only for what is left of it. A file likely in step is looked at again
+// only when a copy asks for it (it mostly is in step, and nobody asks).
+// Where holding the file keeps an editor on the server from saving it, the
+// look follows the reading before the answer, and the file is closed first.
+void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const FileToKeep& kept) {
   File file;
   Found found;
-  LookAt(path, unlessLike, &file, &found);
+  LookAt(kept, &file, &found);
   Waiting& waiting = *look->waiting;
-  const Facts opened = found.facts;
-  const bool read = found.read;
-  const auto lookAfterReading = [&] {
-    Facts after;
-    return !read || (CopyFaultAt(CopyStep::kLookAfterReading, path).code == 0 &&
-                     LookAfterReading(file, opened, &after) == 0 && !Changed(opened, after));
-  };
   const bool closeFirst = HoldingBlocksReplacement();
   bool still = false;
   if (closeFirst) {
-    still = lookAfterReading();
+    still = StillAsRead(file, kept.path, found);
     file.Close();
   }
+  const bool onlyWhenAsked = found.likelyInStep;
   bool last = false;
-  {
-    std::lock_guard<std::mutex> lock(waiting.mutex);
-    look->found = std::move(found);
-    look->answered = true;
-    look->settled = look->finished = closeFirst;  // where it closed first, all is done
-    look->heldStill = still;
-    last = --waiting.unanswered == 0;
-  }
+  std::unique_lock<std::mutex> lock(waiting.mutex);
+  look->found = std::move(found);
+  look->answered = true;
+  look->settled = look->finished = closeFirst;  // where it closed first, all is done
+  look->heldStill = still;
+  last = --waiting.unanswered == 0;
+  lock.unlock();
   // Woken outside the lock: the waiter need not wait for it again.
   if (last) waiting.changed.notify_all();
   if (closeFirst) return;
-  still = lookAfterReading();
-  {
-    std::lock_guard<std::mutex> lock(waiting.mutex);
+  bool asked = true;
+  if (onlyWhenAsked) {
+    lock.lock();
+    waiting.changed.wait(lock, [&] { return look->wanted || look->letGo; });
+    asked = look->wanted;
+    lock.unlock();
+  }
+  if (asked) {
+    still = StillAsRead(file, kept.path, look->found);
+    lock.lock();
     look->heldStill = still;
     look->settled = true;
+    lock.unlock();
+    waiting.changed.notify_all();
   }
-  waiting.changed.notify_all();
   file.Close();  // nobody waits for it
-  {
-    std::lock_guard<std::mutex> lock(waiting.mutex);
-    look->finished = true;
-  }
+  lock.lock();
+  look->finished = true;
+  lock.unlock();
   waiting.changed.notify_all();
 }
 
@@ -169,17 +184,32 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   JoinFinished();
   deadline_ = deadline;
   auto waiting = std::make_shared<Waiting>();
-  waiting->unanswered = files.size();
   std::vector<std::shared_ptr<Look>> looks;
-  std::vector<std::thread> threads;
+  std::vector<std::thread> threads(files.size());
   for (const FileToKeep& file : files) {
     auto look = std::make_shared<Look>();
     look->waiting = waiting;
+    look->byTheRun = !LiesAfar(file.path);
+    look->path = file.path;
+    waiting->unanswered += !look->byTheRun;
     looks.push_back(look);
+  }
+  // The far ones first, so that the run's own looks overlap with theirs.
+  for (std::size_t i = 0; i < files.size(); ++i) {
     // Each thread owns what it uses: one of a share that never answers is
     // left behind, not waited for, and the program can end regardless.
-    threads.emplace_back(
-        [look, path = file.path, unlessLike = file.unlessLike] { KeepLooking(look, path, unlessLike); });
+    if (!looks[i]->byTheRun) threads[i] = std::thread([look = looks[i], file = files[i]] { KeepLooking(look, file); });
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Look& look = *looks[i];
+    if (!look.byTheRun) continue;
+    LookAt(files[i], &look.file, &look.found);
+    look.answered = true;
+    if (HoldingBlocksReplacement()) {
+      look.heldStill = StillAsRead(look.file, files[i].path, look.found);
+      look.settled = true;
+      look.file.Close();
+    }
   }
   std::unique_lock<std::mutex> lock(waiting->mutex);
   WaitUntil(waiting->changed, lock, deadline.At(),
@@ -188,7 +218,7 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (looks[i]->answered) {
       kept_[files[i].path] = looks[i];
-      running_.emplace_back(std::move(threads[i]), looks[i]);
+      if (!looks[i]->byTheRun) running_.emplace_back(std::move(threads[i]), looks[i]);
     } else {
       threads[i].detach();
       // What it finds later is not read.
@@ -199,12 +229,39 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   return silent;
 }
 
-// The threads close their files themselves; what they still find is not read.
-void KeepingFileSystem::CloseKept() { kept_.clear(); }
+// The threads close their files themselves once let go; what they still
+// find is not read. The run closes those it looked at itself.
+void KeepingFileSystem::CloseKept() {
+  for (auto& [path, look] : kept_) {
+    if (!look) continue;
+    if (look->byTheRun) {
+      look->file.Close();
+      continue;
+    }
+    {
+      std::lock_guard<std::mutex> lock(look->waiting->mutex);
+      look->letGo = true;
+    }
+    look->waiting->changed.notify_all();
+  }
+  kept_.clear();
+}
 
 Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* still) {
+  if (look->byTheRun) {
+    if (!look->settled) {
+      look->heldStill = StillAsRead(look->file, look->path, look->found);
+      look->settled = true;
+    }
+    *still = look->heldStill;
+    return Outcome::Ok();
+  }
   Waiting& waiting = *look->waiting;
   std::unique_lock<std::mutex> lock(waiting.mutex);
+  if (!look->wanted) {
+    look->wanted = true;
+    waiting.changed.notify_all();
+  }
   // On a share that stops answering, the run waits no longer than the
   // start's deadline.
   if (!WaitUntil(waiting.changed, lock, deadline_.At(), [&] { return look->settled; })) return NoAnswer();

@@ -66,10 +66,14 @@ enum class CopyPlan {
 
 // A file for FileSystem::KeepOpen. Its bytes are read ahead too, unless
 // `unlessLike` names a file of the same size and last-write second (a copy
-// onto that file is then not wanted); always when it is empty.
+// onto that file is then not wanted); always when it is empty. A file
+// `compared` is read all the same, its bytes to be compared with those of
+// `unlessLike`: when it looks like it, it is likely in step, and the look
+// after reading waits until a copy asks for it.
 struct FileToKeep {
   std::string path;
   std::string unlessLike;
+  bool compared = false;
 };
 
 // Every file operation the program makes. Paths are UTF-8 text; the

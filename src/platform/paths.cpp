@@ -13,4 +13,28 @@ std::string WithoutTrailingSeparator(const std::string& dir) {
   return result;
 }
 
+bool OnLocalDisk(const std::string& path) {
+  std::string root;
+  if (!LocalDiskRoot(path, &root)) return false;
+  // Every name below the root: each lies on that disk, unless it is a link
+  // (it may lead to a share).
+  std::size_t at = root.size();
+  while (at < path.size()) {
+    while (at < path.size() && IsPathSeparator(path[at])) ++at;
+    std::size_t end = at;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    if (end == at) break;
+    const std::string name = path.substr(at, end - at);
+    if (name == "." || name == "..") return false;
+    switch (LookAtNameOnTheWay(path.substr(0, end))) {
+      case NameOnTheWay::kMissing: return true;  // nothing further down to lead anywhere
+      case NameOnTheWay::kLink:
+      case NameOnTheWay::kUnknown: return false;
+      case NameOnTheWay::kOther: break;
+    }
+    at = end;
+  }
+  return true;
+}
+
 }  // namespace kavelin

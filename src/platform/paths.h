@@ -26,6 +26,23 @@ std::string WithoutTrailingSeparator(const std::string& dir);
 // on a share that does not answer.
 std::string ShareOf(const std::string& path);
 
+// Whether `path` lies on a disk of this machine, where a look answers
+// sooner than a thread would start to make it. Told from the mount table
+// (Windows: the drive's type) and from the names on the way below where that
+// disk is mounted, never by a call to a file system that may be a share: a
+// share that does not answer would not answer that either. A link or a
+// reparse point on the way, "." or "..", a relative path, a file system not
+// known to be a disk, and whatever cannot be told count as far.
+bool OnLocalDisk(const std::string& path);
+
+// What OnLocalDisk is told from, given by each system. Where `path` lies on
+// a disk, the part of it that names where that disk is mounted (its drive)
+// goes to `*root`; otherwise false.
+bool LocalDiskRoot(const std::string& path, std::string* root);
+// What a name on the way is, its link not followed.
+enum class NameOnTheWay { kMissing, kLink, kOther, kUnknown };
+NameOnTheWay LookAtNameOnTheWay(const std::string& path);
+
 // Where a working directory goes when the configured one is missing, with a
 // trailing separator: "C:\plot\" on Windows, ~/plot/ elsewhere.
 std::string FallbackDirectory(const std::string& name);

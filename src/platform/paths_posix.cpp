@@ -1,6 +1,8 @@
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,15 +71,46 @@ bool IsNetworkType(const std::string& type) {
   return false;
 }
 
-}  // namespace
+// File systems known to be disks (or memory) of this machine.
+bool IsLocalDiskType(const std::string& type) {
+  for (const char* local : {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "bcachefs", "zfs",
+                            "vfat", "msdos", "exfat", "ntfs", "ntfs3", "hfsplus", "tmpfs", "ramfs", "overlay"}) {
+    if (type == local) return true;
+  }
+  return false;
+}
 
-std::string ShareOf(const std::string& path) {
+// The mount that holds `path` by its text: the longest mount point it begins with.
+const Mount* MountHolding(const std::string& path) {
   const Mount* best = nullptr;
   for (const Mount& mount : Mounts()) {
     const std::string& at = mount.point;
     const bool holds = path.rfind(at, 0) == 0 && (at == "/" || path.size() == at.size() || path[at.size()] == '/');
     if (holds && (!best || at.size() > best->point.size())) best = &mount;
   }
+  return best;
+}
+
+}  // namespace
+
+bool LocalDiskRoot(const std::string& path, std::string* root) {
+  if (path.empty() || path[0] != '/') return false;
+  const Mount* mount = MountHolding(path);
+  if (!mount || !IsLocalDiskType(mount->type)) return false;
+  *root = mount->point;
+  return true;
+}
+
+NameOnTheWay LookAtNameOnTheWay(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? NameOnTheWay::kMissing : NameOnTheWay::kUnknown;
+  }
+  return S_ISLNK(st.st_mode) ? NameOnTheWay::kLink : NameOnTheWay::kOther;
+}
+
+std::string ShareOf(const std::string& path) {
+  const Mount* best = MountHolding(path);
   if (!best) return path;
   return IsNetworkType(best->type) ? best->source : best->point;
 }

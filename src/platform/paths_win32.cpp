@@ -47,4 +47,31 @@ std::string ShareOf(const std::string& path) {
   return rest;
 }
 
+bool LocalDiskRoot(const std::string& path, std::string* root) {
+  // A drive letter and its separator; "\\server\share" and the long forms
+  // count as far.
+  if (path.size() < 3 || path[1] != ':' || !IsPathSeparator(path[2])) return false;
+  const char letter = path[0];
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) return false;
+  const wchar_t drive[] = {static_cast<wchar_t>(letter), L':', L'\\', 0};
+  switch (GetDriveTypeW(drive)) {
+    case DRIVE_FIXED:
+    case DRIVE_REMOVABLE:
+    case DRIVE_RAMDISK: *root = path.substr(0, 3); return true;
+    default: return false;
+  }
+}
+
+NameOnTheWay LookAtNameOnTheWay(const std::string& path) {
+  const std::optional<std::wstring> wide = WideFromUtf8(path);
+  if (!wide) return NameOnTheWay::kUnknown;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NameOnTheWay::kMissing
+                                                                          : NameOnTheWay::kUnknown;
+  }
+  return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? NameOnTheWay::kLink : NameOnTheWay::kOther;
+}
+
 }  // namespace kavelin

@@ -182,17 +182,18 @@ RunStatus RunUpdate(const RunContext& context) {
     return StopForSettings(log, IncompleteStop(settingsPath, gaps, context.linesHelp));
   }
 
-  // One look at each server file for the whole run, the three side by side:
-  // on a share behind a slow network every look is a round trip, and these
-  // overlap. The run then also sees one version of each, whatever happens to
+  // One look at each server file for the whole run, side by side where they
+  // lie on a share: there every look is a round trip, and these overlap.
+  // The run then also sees one version of each, whatever happens to
   // it meanwhile. config.sup's bytes are always wanted (a start writes it
   // unless it has them already); a config.pro's only when its local copy
   // looks otherwise.
   std::optional<WaitingOn> waiting(std::in_place, window, settings.serverSup);
-  KeptOpen serverFiles(
-      fs,
-      {{settings.serverSup, ""}, {settings.serverPro, settings.localPro}, {settings.serverHome, settings.localHome}},
-      context.deadline);
+  KeptOpen serverFiles(fs,
+                       {{settings.serverSup, settings.localSup, true},
+                        {settings.serverPro, settings.localPro},
+                        {settings.serverHome, settings.localHome}},
+                       context.deadline);
   waiting.reset();
   for (const std::string& silent : serverFiles.Silent()) {
     log.Trouble(SilentServerLine(silent, context.deadline.Patience()));

@@ -55,6 +55,7 @@ const char* StepName(CopyStep step) {
     case CopyStep::kSecondName: return "second-name";
     case CopyStep::kRename: return "rename";
     case CopyStep::kBackupRename: return "backup-rename";
+    case CopyStep::kOnLocalDisk: return "on-local-disk";
   }
   return "?";
 }
@@ -65,6 +66,7 @@ TEST_F(CopyStepsTest, StepsComeInTheOrderACrashReliesOn) {
   std::vector<std::string> steps;
   SetCopyFaults([&](CopyStep step, const std::string&) {
     const std::string name = StepName(step);
+    if (step == CopyStep::kOnLocalDisk) return CopyFault{};
     if (steps.empty() || steps.back() != name) steps.push_back(name);
     return CopyFault{};
   });

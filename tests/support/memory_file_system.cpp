@@ -94,7 +94,7 @@ std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep
     ++looks_[Key(file.path)];
     if (const Node* node = Find(file.path)) kept.node = *node;
     const Node* like = file.unlessLike.empty() ? nullptr : Find(file.unlessLike);
-    kept.read = !kept.node || kept.node->content.empty() || !like || like->directory ||
+    kept.read = !kept.node || kept.node->content.empty() || file.compared || !like || like->directory ||
                 like->content.size() != kept.node->content.size() || like->written != kept.node->written;
   }
   return silent;
