@@ -3,7 +3,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 
+#include "copy/copy_faults.h"
 #include "filefacts/stamp.h"
 #include "platform/copy_calls.h"
 #include "support/copy_fixture.h"
@@ -31,6 +35,36 @@ std::vector<FileToKeep> Keep(const std::string& path, const std::string& unlessL
   return {{path, unlessLike}};
 }
 
+// The kept files looked at by the run itself (a local disk) and by threads of
+// their own (a share): both answer alike.
+class KeptTest : public CopyTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    CopyTest::SetUp();
+    const bool far = GetParam();
+    SetCopyFaults([this, far](CopyStep step, const std::string& path) {
+      if (step == CopyStep::kOnLocalDisk && far) return CopyFault{copy_calls::NotSupported()};
+      if (step == CopyStep::kLookAfterReading) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++looksAfterReading[path];
+      }
+      return CopyFault{};
+    });
+  }
+  void TearDown() override { SetCopyFaults(nullptr); }
+  int LooksAfterReading(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return looksAfterReading[path];
+  }
+
+  std::mutex mutex;
+  std::map<std::string, int> looksAfterReading;
+};
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "OnAShare" : "OnALocalDisk";
+});
+
 struct AfterOpening {
   const char* name;
   void (*change)(const testing::TempTree&);
@@ -55,7 +89,7 @@ TEST_F(CopyTest, LookAsOpenedAgreesWithTheLookAtTheOpenFile) {
 
 // Whatever happens to the path once the file is kept open, the looks and the
 // copy see the file as it was opened; once it is closed, the path counts again.
-TEST_F(CopyTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
+TEST_P(KeptTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
   const AfterOpening cases[] = {
       {"saved anew",
        [](const testing::TempTree& t) { SaveAnew(t, "server/config.pro", "neuer\n", "2026-07-01 08:00:00"); }},
@@ -91,7 +125,7 @@ TEST_F(CopyTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
 // is kept): a target that has the bytes first read is in step and stays as
 // it is, and a copy brings one whole version with its own time, never the
 // bytes of one with the time of the other.
-TEST_F(CopyTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
+TEST_P(KeptTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
   tree.Write("local/same.pro", "neu\n", "2026-06-01 08:00:00");
   EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
@@ -114,7 +148,7 @@ TEST_F(CopyTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
 // kept, whatever becomes of the path: its kind, no stamp, and a copy from it
 // fails at the source and leaves the target alone; once let go, the path
 // counts again.
-TEST_F(CopyTest, KeptPathThatIsNoFileStaysSoForTheRun) {
+TEST_P(KeptTest, KeptPathThatIsNoFileStaysSoForTheRun) {
   const struct {
     const char* name;
     const char* relative;
@@ -146,7 +180,7 @@ TEST_F(CopyTest, KeptPathThatIsNoFileStaysSoForTheRun) {
 // A copy onto a file that looks like the kept one (same size and second) is
 // not wanted, so its bytes are not read ahead; should it be asked for all
 // the same, it comes from the path, whole.
-TEST_F(CopyTest, BytesNotReadAheadAreCopiedFromThePath) {
+TEST_P(KeptTest, BytesNotReadAheadAreCopiedFromThePath) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
   tree.Write("local/config.pro", "ALT\n", "2026-06-01 08:00:00");  // same size and second, other bytes
   EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
@@ -154,6 +188,39 @@ TEST_F(CopyTest, BytesNotReadAheadAreCopiedFromThePath) {
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.Read("local/config.pro.bak"), "ALT\n");
   fs->CloseKept();
+}
+
+// A config.sup read to be compared that looks like its local copy is likely
+// in step: it is looked at again only when a copy asks for it, and mostly
+// nobody asks. One with other bytes is looked at before they are written.
+// (Where holding a file keeps the server's editors out, every file is
+// looked at again and closed before the run goes on.)
+TEST_P(KeptTest, LookAfterReadingOnlyBeforeACopy) {
+  const struct {
+    const char* name;
+    const char* local;
+    const char* utc;
+    int looks;
+  } cases[] = {
+      {"in step", "neu\n", "2026-06-01 08:00:00.250", copy_calls::HoldingBlocksReplacement() ? 1 : 0},
+      {"other bytes of the same size and second", "ALT\n", "2026-06-01 08:00:00", 1},
+      {"older", "alt\n", "2025-01-01 00:00:00", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.sup");
+    tree.Write("local/config.sup", c.local, c.utc);
+    auto kept = MakeRealFileSystem();
+    EXPECT_TRUE(kept->KeepOpen({{server, local, true}}, kPatience).empty());
+    ASSERT_TRUE(kept->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
+    kept->CloseKept();
+    kept.reset();
+    // A look made while the run goes on would come within microseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(LooksAfterReading(server), c.looks);
+    EXPECT_EQ(tree.Read("local/config.sup"), "neu\n");
+    looksAfterReading.clear();
+  }
 }
 
 class KeptRunTest : public testing::RunFixture {};
