@@ -39,7 +39,7 @@ struct KeptWorkstations {
     // A workstation's kavelin.ini was written long before its login: one
     // written in the last 2 s costs the program a pause for a save that may
     // still be going on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     RunOurs();
     RunFloor(oneAfterAnother, FloorOrder::kOneAfterAnother);
     RunFloor(sideBySide, FloorOrder::kSideBySide);

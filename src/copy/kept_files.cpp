@@ -47,12 +47,14 @@ bool LooksLike(const std::string& path, const Facts& facts) {
 
 // The first look: open, take what the open brought back, and read the bytes
 // unless a copy of them is not wanted. The size is known: no read for the end.
-void LookAt(const FileToKeep& kept, File* file, Found* found) {
+// Whether a file read to be compared is likely in step is asked only by a
+// looking thread, which would otherwise look after reading at once.
+void LookAt(const FileToKeep& kept, bool byThread, File* file, Found* found) {
   const std::string& path = kept.path;
   found->code = OpenSource(path, file);
   if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
   if (found->code != 0 || !found->facts.plain || found->facts.size > kLargestReadAhead) return;
-  const bool alike = LooksLike(kept.unlessLike, found->facts);
+  const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found->facts);
   if (alike && !kept.compared) return;
   std::string bytes(static_cast<std::size_t>(found->facts.size), '\0');
   std::size_t at = 0;
@@ -108,7 +110,7 @@ namespace {
 void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const FileToKeep& kept) {
   File file;
   Found found;
-  LookAt(kept, &file, &found);
+  LookAt(kept, true, &file, &found);
   Waiting& waiting = *look->waiting;
   const bool closeFirst = HoldingBlocksReplacement();
   bool still = false;
@@ -186,10 +188,11 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   auto waiting = std::make_shared<Waiting>();
   std::vector<std::shared_ptr<Look>> looks;
   std::vector<std::thread> threads(files.size());
+  std::set<std::string> knownFolders;  // the three mostly share their folders
   for (const FileToKeep& file : files) {
     auto look = std::make_shared<Look>();
     look->waiting = waiting;
-    look->byTheRun = !LiesAfar(file.path);
+    look->byTheRun = !LiesAfar(file.path, &knownFolders);
     look->path = file.path;
     waiting->unanswered += !look->byTheRun;
     looks.push_back(look);
@@ -203,7 +206,7 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   for (std::size_t i = 0; i < files.size(); ++i) {
     Look& look = *looks[i];
     if (!look.byTheRun) continue;
-    LookAt(files[i], &look.file, &look.found);
+    LookAt(files[i], false, &look.file, &look.found);
     look.answered = true;
     if (HoldingBlocksReplacement()) {
       look.heldStill = StillAsRead(look.file, files[i].path, look.found);

@@ -446,17 +446,16 @@ Outcome MayGoOn(const Judgement& before, bool failIfExists) {
 // Fill and check: the bytes into a temporary file beside the target, the
 // look after reading, the source's time, down to the disk.
 // `*changedWhileRead` says the source changed while it was read.
-Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& folder, Temporary* temp,
+// The folder's lock is taken first and held on into the commit (the other
+// starts of this workstation wait for the flush: one lock instead of two).
+Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& folder, FolderLock* lock, Temporary* temp,
                      bool* changedWhileRead) {
-  {
-    // Under the folder's lock the sweep for abandoned files and the making
-    // of this one (held at once) happen together: no other start ever sees
-    // it free and takes it for abandoned.
-    FolderLock lock;
-    if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
-    RemoveAbandonedTemporaries(folder);
-    if (Code code = temp->Create(folder)) return CallFailure(code);
-  }
+  // Under the folder's lock the sweep for abandoned files and the making of
+  // this one (held at once) happen together: no other start ever sees it
+  // free and takes it for abandoned.
+  if (Code code = LockFolder(folder, kFolderPatience, lock)) return LockFailure(folder, code);
+  RemoveAbandonedTemporaries(folder);
+  if (Code code = temp->Create(folder)) return CallFailure(code);
   if (Code code = source.Rewind()) return CallFailure(code).AtSource();
   std::uint64_t copied = 0;
   if (Outcome result = CopyContent(source, temp->file(), opened.size, &copied); !result) return result;
@@ -477,7 +476,7 @@ Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& fol
   return Outcome::Ok();
 }
 
-// Commit, under the folder's lock: the filled temporary file takes the
+// Commit, under the folder's lock (held since the fill): the filled temporary file takes the
 // target's name, the old file becomes the backup. Another start may have
 // replaced the target meanwhile: what is there now decides, so that the
 // backup is the file this copy replaces.
@@ -485,8 +484,6 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
                CopyMode mode) {
   const bool failIfExists = mode == CopyMode::kCreateOnly;
   const std::string folder = FolderOf(target);
-  FolderLock lock;
-  if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
   Judgement now = before;
   Facts current;
   File look;
@@ -568,8 +565,10 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
   if (options.planOnly) return Plan(plan, target, failIfExists, options.planOnly);
   bool outdated = false;
   if (Outcome may = source.MayWrite(&outdated); !may || outdated) return may;
+  // Released after the temporary file, which it keeps from being swept.
+  FolderLock lock;
   Temporary temp;
-  if (Outcome filled = FillAndCheck(source, opened, FolderOf(target), &temp, changedWhileRead); !filled) {
+  if (Outcome filled = FillAndCheck(source, opened, FolderOf(target), &lock, &temp, changedWhileRead); !filled) {
     return filled;
   }
   return Commit(temp, opened, before, target, options.mode);

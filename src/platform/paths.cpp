@@ -13,7 +13,7 @@ std::string WithoutTrailingSeparator(const std::string& dir) {
   return result;
 }
 
-bool OnLocalDisk(const std::string& path) {
+bool OnLocalDisk(const std::string& path, std::set<std::string>* knownFolders) {
   std::string root;
   if (!LocalDiskRoot(path, &root)) return false;
   // Every name below the root: each lies on that disk, unless it is a link
@@ -26,7 +26,12 @@ bool OnLocalDisk(const std::string& path) {
     if (end == at) break;
     const std::string name = path.substr(at, end - at);
     if (name == "." || name == "..") return false;
-    switch (LookAtNameOnTheWay(path.substr(0, end))) {
+    const std::string way = path.substr(0, end);
+    if (knownFolders && end < path.size() && knownFolders->count(way)) {
+      at = end;
+      continue;
+    }
+    switch (LookAtNameOnTheWay(way)) {
       case NameOnTheWay::kMissing: return true;  // nothing further down to lead anywhere
       case NameOnTheWay::kLink:
       case NameOnTheWay::kUnknown: return false;

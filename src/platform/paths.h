@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace kavelin {
@@ -32,8 +33,10 @@ std::string ShareOf(const std::string& path);
 // disk is mounted, never by a call to a file system that may be a share: a
 // share that does not answer would not answer that either. A link or a
 // reparse point on the way, "." or "..", a relative path, a file system not
-// known to be a disk, and whatever cannot be told count as far.
-bool OnLocalDisk(const std::string& path);
+// known to be a disk, and whatever cannot be told count as far. Folders
+// found to be no link are added to `*knownFolders` (where given), and are
+// not looked at again for the next path.
+bool OnLocalDisk(const std::string& path, std::set<std::string>* knownFolders = nullptr);
 
 // What OnLocalDisk is told from, given by each system. Where `path` lies on
 // a disk, the part of it that names where that disk is mounted (its drive)
