@@ -223,6 +223,23 @@ TEST_P(KeptTest, LookAfterReadingOnlyBeforeACopy) {
   }
 }
 
+// The local copy's time, looked at with its server file, answers the run's
+// first question for it; every later one, and any after a copy onto it,
+// looks at the file as it is then.
+TEST_P(KeptTest, LocalTimeFromTheLookIsUsedOnceAndNotAfterACopy) {
+  const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
+  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
+  tree.SetWriteTime("local/config.pro", "2025-02-02 00:00:00");
+  EXPECT_EQ(StampText(StampedWriteTime(*fs, local)), "20250101000000");
+  EXPECT_EQ(StampText(StampedWriteTime(*fs, local)), "20250202000000");
+  fs->CloseKept();
+
+  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
+  ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
+  EXPECT_EQ(StampText(StampedWriteTime(*fs, local)), "20260601080000");
+  fs->CloseKept();
+}
+
 class KeptRunTest : public testing::RunFixture {};
 
 // A master saved on the server while a start runs: the start decides, logs

@@ -107,8 +107,8 @@ FarFile::~FarFile() {
   }
 }
 
-bool LiesAfar(const std::string& path, std::set<std::string>* knownFolders) {
-  return CopyFaultAt(CopyStep::kOnLocalDisk, path).code != 0 || !OnLocalDisk(path, knownFolders);
+bool LiesAfar(const std::string& path) {
+  return CopyFaultAt(CopyStep::kOnLocalDisk, path).code != 0 || !OnLocalDisk(path);
 }
 
 Code FarFile::Open(const std::string& path) {

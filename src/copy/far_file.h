@@ -5,7 +5,6 @@
 // once for every system, above the copy's system calls.
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/call_failure.h"
@@ -19,8 +18,7 @@ namespace kavelin {
 // what cannot be told from one), and is reached by a thread of its own; on
 // a local disk the caller makes the calls itself, as a call answers sooner
 // than a thread starts.
-// `knownFolders` as for OnLocalDisk.
-bool LiesAfar(const std::string& path, std::set<std::string>* knownFolders = nullptr);
+bool LiesAfar(const std::string& path);
 
 class FarFile {
  public:

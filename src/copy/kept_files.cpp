@@ -22,6 +22,8 @@ struct Found {
   bool read = false;
   bool likelyInStep = false;  // read to be compared, and looks like its local copy
   std::string bytes;          // the whole file, when it was read ahead
+  bool localLooked = false;   // `local` is what its local copy showed at that look
+  Facts local;
 };
 
 namespace {
@@ -36,13 +38,15 @@ struct Waiting {
 // Files larger than this are copied the usual way, from the path.
 constexpr std::uint64_t kLargestReadAhead = 64ull << 20;
 
-// Whether `path` is a file with the size and last-write second of `facts`.
-bool LooksLike(const std::string& path, const Facts& facts) {
+// Whether the local copy `path` is a file with the size and last-write
+// second of the server's; what it showed is kept in `*found`.
+bool LooksLike(const std::string& path, Found* found) {
   if (path.empty()) return false;
   File file;
-  Facts local;
-  return OpenTarget(path, &file) == 0 && file.Look(&local) == 0 && local.plain && local.size == facts.size &&
-         local.written.seconds == facts.written.seconds;
+  found->localLooked = OpenTarget(path, &file) == 0 && file.Look(&found->local) == 0;
+  const Facts& local = found->local;
+  return found->localLooked && local.plain && local.size == found->facts.size &&
+         local.written.seconds == found->facts.written.seconds;
 }
 
 // The first look: open, take what the open brought back, and read the bytes
@@ -54,7 +58,7 @@ void LookAt(const FileToKeep& kept, bool byThread, File* file, Found* found) {
   found->code = OpenSource(path, file);
   if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
   if (found->code != 0 || !found->facts.plain || found->facts.size > kLargestReadAhead) return;
-  const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found->facts);
+  const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found);
   if (alike && !kept.compared) return;
   std::string bytes(static_cast<std::size_t>(found->facts.size), '\0');
   std::size_t at = 0;
@@ -188,11 +192,10 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   auto waiting = std::make_shared<Waiting>();
   std::vector<std::shared_ptr<Look>> looks;
   std::vector<std::thread> threads(files.size());
-  std::set<std::string> knownFolders;  // the three mostly share their folders
   for (const FileToKeep& file : files) {
     auto look = std::make_shared<Look>();
     look->waiting = waiting;
-    look->byTheRun = !LiesAfar(file.path, &knownFolders);
+    look->byTheRun = !LiesAfar(file.path);
     look->path = file.path;
     waiting->unanswered += !look->byTheRun;
     looks.push_back(look);
@@ -221,6 +224,7 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (looks[i]->answered) {
       kept_[files[i].path] = looks[i];
+      if (looks[i]->found.localLooked) localLooks_[files[i].unlessLike] = looks[i];
       if (!looks[i]->byTheRun) running_.emplace_back(std::move(threads[i]), looks[i]);
     } else {
       threads[i].detach();
@@ -248,6 +252,7 @@ void KeepingFileSystem::CloseKept() {
     look->waiting->changed.notify_all();
   }
   kept_.clear();
+  localLooks_.clear();
 }
 
 Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* still) {
@@ -294,7 +299,18 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
 
 Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
   const std::shared_ptr<Look>* kept = Find(path);
-  if (!kept) return next_.ReadLastWriteTime(path, written, size);
+  if (!kept) {
+    // A local copy looked at moments ago, with its server file, is not
+    // opened again for its time (once: afterwards it is looked at anew).
+    auto local = localLooks_.find(path);
+    if (local == localLooks_.end()) return next_.ReadLastWriteTime(path, written, size);
+    const Facts facts = local->second->found.local;
+    localLooks_.erase(local);
+    if (!facts.plain) return next_.ReadLastWriteTime(path, written, size);
+    *written = FileTime{std::chrono::seconds{facts.written.seconds}};
+    *size = facts.size;
+    return Outcome::Ok();
+  }
   if (!*kept) return NoAnswer();
   const Found& look = (*kept)->found;
   if (look.code != 0) return CallFailure(look.code);
@@ -314,6 +330,7 @@ Outcome KeepingFileSystem::PlanCopy(const std::string& existing, const std::stri
 }
 
 Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& target, const CopyOptions& options) {
+  localLooks_.erase(target);  // it may change now
   const std::shared_ptr<Look>* kept = Find(existing);
   if (!kept)
     return options.planOnly ? next_.PlanCopy(existing, target, options.mode, options.planOnly)

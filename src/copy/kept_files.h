@@ -53,6 +53,8 @@ class KeepingFileSystem : public ForwardingFileSystem {
   void JoinFinished();
 
   std::map<std::string, std::shared_ptr<Look>> kept_;
+  // The kept files by the local copies they were looked at with.
+  std::map<std::string, std::shared_ptr<Look>> localLooks_;
   // The threads of the files that answered, until they are joined.
   std::vector<std::pair<std::thread, std::shared_ptr<Look>>> running_;
   Deadline deadline_{std::chrono::milliseconds(0)};

@@ -486,13 +486,11 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   const std::string folder = FolderOf(target);
   Judgement now = before;
   Facts current;
-  File look;
-  const bool lookedAgain = OpenTarget(target, &look) == 0 && look.Look(&current) == 0;
+  const bool lookedAgain = LookAtTarget(target, &current) == 0;
   if (lookedAgain != before.exists || (lookedAgain && Changed(before.facts, current))) {
     FileSource written(temp.file());
     now = Judge(written, opened, target);
   }
-  look.Close();
   if (PlanFor(now, failIfExists) == CopyPlan::kLeave) return Outcome::Ok();
   if (failIfExists && now.exists) return CallFailure(AlreadyExists());
   // Another start's look at the target or a scanner's lets go within moments.

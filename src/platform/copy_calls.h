@@ -102,6 +102,9 @@ Code OpenSource(const std::string& path, File* file);
 // Opens an existing target to compare it, without following a link, never
 // waiting (should the path be a FIFO) and without keeping others out.
 Code OpenTarget(const std::string& path, File* file);
+// What OpenTarget and File::Look would show of a target, without an open
+// where the system can tell it so.
+Code LookAtTarget(const std::string& path, Facts* facts);
 // Whether a file opened with OpenSource keeps others from putting a new
 // file in its place (Windows): then it is held no longer than its reading.
 bool HoldingBlocksReplacement();

@@ -140,6 +140,13 @@ Code OpenTarget(const std::string& path, File* file) {
   return 0;
 }
 
+Code LookAtTarget(const std::string& path, Facts* facts) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return LastError();
+  *facts = FactsOf(st);
+  return 0;
+}
+
 bool HoldingBlocksReplacement() { return false; }
 bool IsBusy(Code) { return false; }
 bool IsHeldOpen(Code, const std::string&) { return false; }  // an open file is replaced all the same
@@ -316,7 +323,8 @@ Code HardLink(const std::string& path, const std::string& link) {
 std::uint64_t ProcessAndClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return (static_cast<std::uint64_t>(getpid()) << 40) ^
+  static const pid_t process = getpid();  // only mixed in: a name taken is tried again
+  return (static_cast<std::uint64_t>(process) << 40) ^
          (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec));
 }
 

@@ -145,6 +145,12 @@ Code OpenTarget(const std::string& path, File* file) {
   return OpenForReading(path, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, file);
 }
 
+Code LookAtTarget(const std::string& path, Facts* facts) {
+  File file;
+  const Code code = OpenTarget(path, &file);
+  return code != 0 ? code : file.Look(facts);
+}
+
 bool HoldingBlocksReplacement() { return true; }
 bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 bool IsHeldOpen(Code code, const std::string& target) {

@@ -1,5 +1,8 @@
 #include "platform/paths.h"
 
+#include <mutex>
+#include <set>
+
 namespace kavelin {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -13,7 +16,33 @@ std::string WithoutTrailingSeparator(const std::string& dir) {
   return result;
 }
 
-bool OnLocalDisk(const std::string& path, std::set<std::string>* knownFolders) {
+namespace {
+
+// The folders found to be no link, for the program's life.
+class KnownFolders {
+ public:
+  bool Has(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return folders_.count(folder) != 0;
+  }
+  void Add(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folders_.insert(folder);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> folders_;
+};
+
+KnownFolders& Known() {
+  static KnownFolders* known = new KnownFolders;  // never destroyed: a thread left behind may still ask
+  return *known;
+}
+
+}  // namespace
+
+bool OnLocalDisk(const std::string& path) {
   std::string root;
   if (!LocalDiskRoot(path, &root)) return false;
   // Every name below the root: each lies on that disk, unless it is a link
@@ -27,7 +56,8 @@ bool OnLocalDisk(const std::string& path, std::set<std::string>* knownFolders) {
     const std::string name = path.substr(at, end - at);
     if (name == "." || name == "..") return false;
     const std::string way = path.substr(0, end);
-    if (knownFolders && end < path.size() && knownFolders->count(way)) {
+    const bool folder = end < path.size();
+    if (folder && Known().Has(way)) {
       at = end;
       continue;
     }
@@ -35,7 +65,9 @@ bool OnLocalDisk(const std::string& path, std::set<std::string>* knownFolders) {
       case NameOnTheWay::kMissing: return true;  // nothing further down to lead anywhere
       case NameOnTheWay::kLink:
       case NameOnTheWay::kUnknown: return false;
-      case NameOnTheWay::kOther: break;
+      case NameOnTheWay::kOther:
+        if (folder) Known().Add(way);
+        break;
     }
     at = end;
   }

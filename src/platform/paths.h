@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 
 namespace kavelin {
@@ -33,10 +32,10 @@ std::string ShareOf(const std::string& path);
 // disk is mounted, never by a call to a file system that may be a share: a
 // share that does not answer would not answer that either. A link or a
 // reparse point on the way, "." or "..", a relative path, a file system not
-// known to be a disk, and whatever cannot be told count as far. Folders
-// found to be no link are added to `*knownFolders` (where given), and are
-// not looked at again for the next path.
-bool OnLocalDisk(const std::string& path, std::set<std::string>* knownFolders = nullptr);
+// known to be a disk, and whatever cannot be told count as far. A folder on
+// the way found to be no link is not looked at again while the program runs
+// (a start takes moments).
+bool OnLocalDisk(const std::string& path);
 
 // What OnLocalDisk is told from, given by each system. Where `path` lies on
 // a disk, the part of it that names where that disk is mounted (its drive)
