@@ -26,8 +26,9 @@ root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def settings_settle():
     """A kavelin.ini changed in the last 2 s may be in the middle of a save:
     the program looks at it again after 50 ms. No workstation's start meets
-    one just written; the figures must not either."""
-    time.sleep(2.2)
+    one just written; the figures must not either. The program counts whole
+    seconds, so 2 s after a change may still be the second 2 s on."""
+    time.sleep(3.1)
 
 
 def demo(folder, program=None):
@@ -127,7 +128,7 @@ def start_folder(tmp):
     return folder
 
 
-def startup(floor="qt_baseline", update=True, cold=False, count=101, platform="offscreen"):
+def startup(floor="qt_baseline", update=True, cold=False, count=101, platform="offscreen", floor_args=()):
     """The program against a floor, both started from the same folder. With
     update, every start updates config.pro (the typical work); without, every
     start finds the files in step, as most logins do. With cold, the page
@@ -141,7 +142,7 @@ def startup(floor="qt_baseline", update=True, cold=False, count=101, platform="o
     with tempfile.TemporaryDirectory() as tmp:
         folder = start_folder(tmp)
         ours_cmd = [os.path.join(folder, "kavelin")]
-        floor_cmd = [os.path.join(folder, floor)]
+        floor_cmd = [os.path.join(folder, floor), *floor_args]
         start_until_painted(ours_cmd, platform)
         start_until_painted(floor_cmd, platform)
         files = [ours_cmd[0], floor_cmd[0]] + (qt_libraries([ours_cmd[0], floor_cmd[0]]) if cold else [])
@@ -161,15 +162,18 @@ class SlowShare:
     answers every operation after `delay_ms`, at demo/share; kavelin.ini names
     the files there. Unmounted when done, also when a benchmark fails."""
 
-    def __init__(self, folder, delay_ms):
+    def __init__(self, folder, delay_ms, threads=None):
         self.share = os.path.join(folder, "share")
         os.mkdir(self.share)
         # Named after the run (BENCH_MOUNT_NAME), so that bench/run clears away
         # whatever a driver killed outright left mounted.
         name = os.environ.get("BENCH_MOUNT_NAME", "slow_share")
+        # Many workstations at once: as many threads as operations in
+        # flight, and no page cache shared by the simulated machines.
+        env = dict(os.environ, SLOW_SHARE_THREADS=str(threads), SLOW_SHARE_DIRECT="1") if threads else None
         self.process = subprocess.Popen([os.path.join(build, "bench", "slow_share"), os.path.join(folder, "server"),
                                          self.share, str(delay_ms), name], stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
+                                        stderr=subprocess.DEVNULL, text=True, env=env)
         for _ in range(100):
             if os.path.ismount(self.share):
                 break
@@ -266,6 +270,80 @@ def share(delay_ms, update=True, count=31):
             result = pairs(count, lambda: start_until_painted(ours_cmd), lambda: start_until_painted(floor_cmd),
                            before)
             return result, ops
+
+
+def login_wave(starts=50, delay_ms=20, waves=5, alone=15):
+    """The site's 8:00: `starts` workstations start at once, windowless, each
+    its own folder (kavelin.ini, local files, working directories), all of
+    them against one share that answers every operation after `delay_ms`,
+    served by one process with a thread for each operation in flight, as a
+    file server answers many at once, and without a page cache (the
+    simulated machines share one kernel; SLOW_SHARE_DIRECT). Every start is the typical one (its
+    config.pro older than the server's). Returns the 95th percentile of the
+    starts' times over `waves` waves against the median of `alone` starts of
+    one workstation on its own, both in milliseconds, and the share
+    operations per start in a wave and alone."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder)
+        program = os.path.join(folder, "kavelin")
+        with open(os.path.join(folder, "kavelin.ini"), newline="") as f:
+            lines = f.read().split("\r\n")
+        stations = []
+        for n in range(starts):
+            station = os.path.join(tmp, f"station{n:02d}")
+            for part in ("local", "plot", "trail"):
+                shutil.copytree(os.path.join(folder, part), os.path.join(station, part), symlinks=True)
+            ini = os.path.join(station, "kavelin.ini")
+            # The server's lines name the share; the others this station's own.
+            own = [line.replace(folder, station) for line in lines[3:8]]
+            with open(ini, "w", newline="") as f:
+                f.write("\r\n".join([line.replace("/server/", "/share/") for line in lines[:3]] + own + [""]))
+            stations.append(station)
+        settings_settle()  # every kavelin.ini written long before its login
+
+        def typical(station):
+            older_local(station)
+            return [program, "--no-window", "--ini=" + os.path.join(station, "kavelin.ini")]
+
+        def quiet(command):
+            return subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+
+        with SlowShare(folder, delay_ms, threads=4 * starts) as slow:
+            for station in stations:  # each station's first start writes its config.sup
+                quiet(typical(station)).wait()
+            times = []
+            slow.operations()
+            for _ in range(alone):
+                command = typical(stations[0])
+                started = time.perf_counter()
+                quiet(command).wait()
+                times.append(time.perf_counter() - started)
+            alone_ops = slow.operations() / alone
+            alone_ms = statistics.median(times) * 1000
+            wave_times = []
+            wave_ops = 0
+            for _ in range(waves):
+                commands = [typical(station) for station in stations]
+                started, running = {}, {}
+                for command in commands:
+                    started_at = time.perf_counter()
+                    process = quiet(command)
+                    started[process.pid], running[process.pid] = started_at, process
+                while running:
+                    pid, status = os.wait()
+                    ended = time.perf_counter()
+                    if pid not in running:
+                        continue
+                    if os.waitstatus_to_exitcode(status) != 0:
+                        sys.exit(f"a start of the login wave ended with {os.waitstatus_to_exitcode(status)}")
+                    running.pop(pid).returncode = 0
+                    wave_times.append(ended - started[pid])
+                wave_ops += slow.operations()
+            wave_times.sort()
+            p95 = wave_times[int(0.95 * (len(wave_times) - 1))] * 1000
+            return p95, alone_ms, wave_ops / (waves * starts), alone_ops
 
 
 def share_first_line(delay_ms=2000):
@@ -422,7 +500,7 @@ if wanted("startup"):
     figure("startup-memory", rss_ratio, 1.10)
     # Beside it: a start with nothing to copy, as most logins are, and the
     # typical start against the floor that does the same work.
-    for name, kind in (("startup-in-step", dict(update=False)), ("startup-own", dict(floor="qt_floor"))):
+    for name, kind in (("startup-in-step", dict(update=False)), ("startup-own", dict(floor="qt_floor", floor_args=["--one-after-another"]))):
         ratio, _, ours_ms, base_ms = startup(**kind)
         figure(name, ratio, 1.10)
         times(name, ours_ms, base_ms)
@@ -436,8 +514,12 @@ if wanted("run"):
     def find(prefix, field="real_time"):
         return next(v[field] for k, v in m.items() if k.startswith(prefix + "/") or k == prefix)
 
-    figure("update-run", find("BM_UpdateRun", "ratio"), 1.15)
-    times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds") * 1000)
+    # The floor takes the three server files one after another and side by
+    # side; the faster of the two on this disk is the floor.
+    order = min(("one_after_another", "side_by_side"), key=lambda o: find("BM_UpdateRun", "floor_seconds_" + o))
+    figure("update-run", find("BM_UpdateRun", "ratio_" + order), 1.10)
+    times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds_" + order) * 1000)
+    print(f"count update-run-floor {order.replace('_', '-')}", flush=True)
     empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
     for n, ratio in empty.items():
         figure(f"empty-{n}", ratio, 1.10)
@@ -445,28 +527,34 @@ if wanted("run"):
     # The program's time per file at 50,000 files over that at 1,000, the two
     # emptied alternately: a step that grows faster than the count (listing,
     # log, status) shows here.
-    figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.5)
+    figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.20)
     figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.02)
     times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
 if wanted("window"):
     m = medians("kavelin_window_bench")
     empty = next(v for k, v in m.items() if k.startswith("BM_EmptyWindow"))
-    figure("empty-10000-window", empty["ratio"], 1.15)
+    figure("empty-10000-window", empty["ratio"], 1.10)
     times("empty-10000-window", empty["real_time"], empty["floor_seconds"] * 1000)
 if wanted("share") and os.path.exists("/dev/fuse"):
     for delay, update in ((1, True), (10, True), (50, True), (10, False)):
         name = f"share-{delay}ms" + ("" if update else "-in-step")
         (ratio, _, ours_ms, floor_ms), found = share(delay, update)
-        figure(name, ratio, 1.10)
+        figure(name, ratio, 1.03)
         times(name, ours_ms, floor_ms)
         if delay == 10 and update:
             ops = found
     print(f"count share-ops {ops['ours']}", flush=True)
     waits = share_waits()
-    print(f"count share-waits {waits['typical']:.1f} goal 8", flush=True)
-    print(f"count share-waits-in-step {waits['in-step']:.1f} goal 6", flush=True)
+    print(f"count share-waits {waits['typical']:.1f} goal 5", flush=True)
+    print(f"count share-waits-in-step {waits['in-step']:.1f} goal 4", flush=True)
     print(f"count share-ops-floor {ops['floor']}", flush=True)
     print(f"time share-2s-first-line {share_first_line():.0f}", flush=True)
+if wanted("wave") and os.path.exists("/dev/fuse"):
+    p95, alone_ms, wave_ops, alone_ops = login_wave()
+    figure("login-wave-50", p95 / alone_ms, 1.50)
+    times("login-wave-50", p95, alone_ms)
+    print(f"count login-wave-ops-per-start {wave_ops:.1f}", flush=True)
+    print(f"count login-wave-ops-alone {alone_ops:.1f}", flush=True)
 if wanted("xcb"):
     if os.environ.get("DISPLAY"):
         # The same start as startup, its frame going to a real X server

@@ -122,13 +122,26 @@ void RoundTrip(const char* what) { Path("", what); }
 
 int Errno(int result) { return result < 0 ? -errno : 0; }
 
-void* Init(fuse_conn_info*, fuse_config* config) {
+void* Init(fuse_conn_info* connection, fuse_config* config) {
+  // The kernel lets only so many reads ahead and closes wait for a share at
+  // once (12 by default, for all programs together); a file server answers
+  // as many as it has threads for.
+  if (const char* threads = std::getenv("SLOW_SHARE_THREADS")) {
+    const unsigned at_once = static_cast<unsigned>(std::strtoul(threads, nullptr, 10));
+    connection->max_background = at_once;
+    connection->congestion_threshold = at_once * 3 / 4;
+  }
   // Every look reaches the server, as on a share without caching: no entry,
   // attribute or data cache kept across calls and opens.
   config->entry_timeout = 0;
   config->attr_timeout = 0;
   config->negative_timeout = 0;
   config->kernel_cache = 0;
+  // SLOW_SHARE_DIRECT: no page cache for the share at all, every read a
+  // round trip. Starts of many workstations simulated on one machine then
+  // do not share one cache, whose every open drops it and waits for the
+  // reads of all the others in flight (no two machines do that).
+  config->direct_io = std::getenv("SLOW_SHARE_DIRECT") ? 1 : 0;
   config->auto_cache = 0;
   config->use_ino = 1;
   // A request whose caller is ended is interrupted (SIGUSR1 is the count's).
@@ -330,6 +343,9 @@ int main(int argc, char** argv) {
   ops.statfs = StatFs;
   std::string options = std::string(writable ? "rw" : "ro") +
                         ",auto_unmount,subtype=slow_share,fsname=" + (argc == 5 ? argv[4] : "slow_share");
+  // As many operations at once as a file server answers at once (libfuse's
+  // own default is 10 threads).
+  if (const char* threads = std::getenv("SLOW_SHARE_THREADS")) options += std::string(",max_threads=") + threads;
   char foreground[] = "-f", dashO[] = "-o";
   char* args[] = {argv[0], foreground, dashO, options.data(), argv[2], nullptr};
   return fuse_main(5, args, &ops, nullptr);
