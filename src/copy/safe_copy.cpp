@@ -152,9 +152,9 @@ class Temporary {
 };
 
 // Temporary files nobody holds any more were left by copies that died.
-void RemoveAbandonedTemporaries(const std::string& folder) {
+void RemoveAbandonedTemporaries(const FolderLock& lock, const std::string& folder) {
   std::vector<std::string> names;
-  if (ListNames(folder, kTemporaryPrefix, &names) != 0) return;
+  if (ListNamesHeld(lock, folder, kTemporaryPrefix, &names) != 0) return;
   for (const std::string& name : names) {
     if (IsTemporaryName(name)) RemoveIfAbandoned(folder + name);
   }
@@ -267,11 +267,11 @@ struct Buffer {
   std::unique_ptr<char[]> bytes{new char[size]};
 };
 
-// Whether `a` and `b`, both of `size` bytes, hold the same bytes, read from
-// their starts.
+// Whether `a` and `target`, both of `size` bytes, hold the same bytes, read
+// from their starts (`target` is just opened: it stands at its start).
 bool SameBytes(Source& a, File& target, std::uint64_t size) {
   FileSource b(target);
-  if (a.Rewind() != 0 || b.Rewind() != 0) return false;
+  if (a.Rewind() != 0) return false;
   Buffer ours(size), theirs(size);
   for (;;) {
     std::size_t got = 0, have = 0;
@@ -454,7 +454,7 @@ Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& fol
   // this one (held at once) happen together: no other start ever sees it
   // free and takes it for abandoned.
   if (Code code = LockFolder(folder, kFolderPatience, lock)) return LockFailure(folder, code);
-  RemoveAbandonedTemporaries(folder);
+  RemoveAbandonedTemporaries(*lock, folder);
   if (Code code = temp->Create(folder)) return CallFailure(code);
   if (Code code = source.Rewind()) return CallFailure(code).AtSource();
   std::uint64_t copied = 0;

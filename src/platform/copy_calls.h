@@ -179,8 +179,13 @@ class FolderLock {
 
  private:
   friend Code LockFolder(const std::string&, std::chrono::milliseconds, FolderLock*);
+  friend Code ListNamesHeld(const FolderLock&, const std::string&, const std::string&, std::vector<std::string>*);
   std::intptr_t native_ = -1;
 };
+// ListNames of the folder `lock` holds, read through the lock where the
+// system can (no second open of the folder); once a lock.
+Code ListNamesHeld(const FolderLock& lock, const std::string& folder, const std::string& prefix,
+                   std::vector<std::string>* names);
 // Waits at most `patience` for the lock; `TimedOut()` then.
 Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, FolderLock* lock);
 Code TimedOut();

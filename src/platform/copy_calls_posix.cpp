@@ -254,6 +254,26 @@ Code ListNames(const std::string& folder, const std::string& prefix, std::vector
   return 0;
 }
 
+Code ListNamesHeld(const FolderLock& lock, const std::string& folder, const std::string& prefix,
+                   std::vector<std::string>* names) {
+  if (lock.native_ < 0) return ListNames(folder, prefix, names);
+  names->clear();
+  // The lock's own descriptor of the folder, opened for the lock and read
+  // only here, once: it stands at its start.
+  const int fd = Fd(lock.native_);
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0) return LastError();
+    if (got == 0) return 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) names->emplace_back(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+}
+
 void FolderLock::Release() {
   if (native_ < 0) return;
   close(Fd(native_));  // the lock goes with the descriptor

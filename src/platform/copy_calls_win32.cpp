@@ -346,6 +346,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, end);
 }
 
+Code ListNamesHeld(const FolderLock&, const std::string& folder, const std::string& prefix,
+                   std::vector<std::string>* names) {
+  return ListNames(folder, prefix, names);
+}
+
 Code ListNames(const std::string& folder, const std::string& prefix, std::vector<std::string>* names) {
   names->clear();
   std::optional<std::wstring> pattern = Wide(folder + prefix + "*");
