@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "bench_tree.h"
@@ -14,6 +17,8 @@
 #include "floor_empty.h"
 #include "floor_run.h"
 #include "platform/file_system.h"
+#include "run/unattended.h"
+#include "run/update_run.h"
 #include "windows/form1.h"
 #include "windows/started_run.h"
 
@@ -22,10 +27,31 @@ namespace {
 
 constexpr int kFiles = 10000;
 
+// Two identical workstations kept from one repetition to the next, as a
+// workstation keeps its files: each has had its first start (config.sup in
+// step), and its kavelin.ini was written long before (one written in the
+// last 2 s costs the program a pause for a save that may still go on).
+struct KeptWorkstations {
+  testing::TempTree ours, floor;
+  KeptWorkstations() {
+    LayTypicalWorkstation(ours);
+    LayTypicalWorkstation(floor);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    auto fs = MakeRealFileSystem();
+    UnattendedWindow window;
+    UnattendedBoxes boxes;
+    RunContext context{*fs, window, boxes, ours.Path("app"), {ours.Path("fb/plot/"), ours.Path("fb/trail/")}};
+    if (RunUpdate(context) != RunStatus::kDone) {
+      std::fprintf(stderr, "empty-10000-window: the program's first start did not end in step\n");
+      std::exit(1);
+    }
+    FloorMustHold(FloorUpdateRun(floor.Path("app/kavelin.ini"), FloorOrder::kOneAfterAnother), "empty-10000-window");
+  }
+};
+
 void BM_EmptyWindow(benchmark::State& state) {
-  testing::TempTree ourTree, floorTree;
-  LayTypicalWorkstation(ourTree);
-  LayTypicalWorkstation(floorTree);
+  static KeptWorkstations kept;
+  const testing::TempTree &ourTree = kept.ours, &floorTree = kept.floor;
   auto fs = MakeRealFileSystem();
   FixedBoxes boxes(kAnswerYes);
   auto ours = [&] {
