@@ -310,16 +310,22 @@ def login_wave(starts=50, delay_ms=20, waves=5, alone=15):
             return subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                     env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
 
+        def ended_well(code):
+            # A start that failed did other work than the typical one.
+            if code != 0:
+                sys.exit(f"a start of the login wave ended with {code}")
+
         with SlowShare(folder, delay_ms, threads=4 * starts) as slow:
             for station in stations:  # each station's first start writes its config.sup
-                quiet(typical(station)).wait()
+                ended_well(quiet(typical(station)).wait())
             times = []
             slow.operations()
             for _ in range(alone):
                 command = typical(stations[0])
                 started = time.perf_counter()
-                quiet(command).wait()
+                code = quiet(command).wait()
                 times.append(time.perf_counter() - started)
+                ended_well(code)
             alone_ops = slow.operations() / alone
             alone_ms = statistics.median(times) * 1000
             wave_times = []
@@ -336,8 +342,7 @@ def login_wave(starts=50, delay_ms=20, waves=5, alone=15):
                     ended = time.perf_counter()
                     if pid not in running:
                         continue
-                    if os.waitstatus_to_exitcode(status) != 0:
-                        sys.exit(f"a start of the login wave ended with {os.waitstatus_to_exitcode(status)}")
+                    ended_well(os.waitstatus_to_exitcode(status))
                     running.pop(pid).returncode = 0
                     wave_times.append(ended - started[pid])
                 wave_ops += slow.operations()

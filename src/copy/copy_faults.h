@@ -22,7 +22,7 @@ enum class CopyStep {
   kSecondName,        // the old file's second name, for its backup
   kRename,            // the temporary file into the target's place
   kBackupRename,      // the old file's second name over "<target>.bak"
-  kOnLocalDisk,       // any code: a server file counts as lying on a share
+  kOnLocalDisk,       // any code: the file counts as lying on a share (reached by a thread)
 };
 
 // What a step does instead of its call: fails with `code` (the system's own

@@ -84,6 +84,17 @@ bool StillAsRead(File& file, const std::string& path, const Found& found) {
                          LookAfterReading(file, found.facts, &after) == 0 && !Changed(found.facts, after));
 }
 
+// The first look at a kept file, by whoever makes it. Where holding the file
+// keeps an editor on the server from saving it, the look after reading
+// follows at once and the file is closed: true then, with `*still` its answer.
+bool FirstLook(const FileToKeep& kept, bool byThread, File* file, Found* found, bool* still) {
+  LookAt(kept, byThread, file, found);
+  if (!HoldingBlocksReplacement()) return false;
+  *still = StillAsRead(*file, kept.path, *found);
+  file->Close();
+  return true;
+}
+
 }  // namespace
 
 // One kept file, shared by the run and its looking thread, which opens and
@@ -110,18 +121,13 @@ namespace {
 // only for what is left of it. A file likely in step is looked at again
 // only when a copy asks for it (it mostly is in step, and nobody asks).
 // Where holding the file keeps an editor on the server from saving it, the
-// look follows the reading before the answer, and the file is closed first.
+// look follows the reading before the answer (FirstLook).
 void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const FileToKeep& kept) {
   File file;
   Found found;
-  LookAt(kept, true, &file, &found);
-  Waiting& waiting = *look->waiting;
-  const bool closeFirst = HoldingBlocksReplacement();
   bool still = false;
-  if (closeFirst) {
-    still = StillAsRead(file, kept.path, found);
-    file.Close();
-  }
+  const bool closeFirst = FirstLook(kept, true, &file, &found, &still);
+  Waiting& waiting = *look->waiting;
   const bool onlyWhenAsked = found.likelyInStep;
   bool last = false;
   std::unique_lock<std::mutex> lock(waiting.mutex);
@@ -209,13 +215,8 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   for (std::size_t i = 0; i < files.size(); ++i) {
     Look& look = *looks[i];
     if (!look.byTheRun) continue;
-    LookAt(files[i], false, &look.file, &look.found);
+    look.settled = FirstLook(files[i], false, &look.file, &look.found, &look.heldStill);
     look.answered = true;
-    if (HoldingBlocksReplacement()) {
-      look.heldStill = StillAsRead(look.file, files[i].path, look.found);
-      look.settled = true;
-      look.file.Close();
-    }
   }
   std::unique_lock<std::mutex> lock(waiting->mutex);
   WaitUntil(waiting->changed, lock, deadline.At(),

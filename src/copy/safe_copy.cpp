@@ -476,10 +476,10 @@ Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& fol
   return Outcome::Ok();
 }
 
-// Commit, under the folder's lock (held since the fill): the filled temporary file takes the
-// target's name, the old file becomes the backup. Another start may have
-// replaced the target meanwhile: what is there now decides, so that the
-// backup is the file this copy replaces.
+// Commit, under the folder's lock (held since the fill): the filled
+// temporary file takes the target's name, the old file becomes the backup.
+// Another start may have replaced the target meanwhile: what is there now
+// decides, so that the backup is the file this copy replaces.
 Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, const std::string& target,
                CopyMode mode) {
   const bool failIfExists = mode == CopyMode::kCreateOnly;
