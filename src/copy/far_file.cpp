@@ -16,69 +16,31 @@ namespace kavelin {
 
 using namespace copy_calls;
 
-// Shared by the caller and the file's thread, which alone touches `file`
-// and the answers; the caller reads them only once a call is answered.
+// Shared by the caller and the calls made for it. A call that answered
+// has written what it found here before the caller reads it.
 struct FarFile::State {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::function<Code(State&)> request;  // the call on its way
-  bool answered = false;
-  Code answer = 0;
   bool givenUp = false;  // a call did not answer in time
-  bool closing = false;
-  bool finished = false;  // the thread is at its end
-  bool near = false;      // on a local disk: the caller makes the calls
-  std::thread thread;
-
+  bool near = false;     // on a local disk: the caller makes the calls
   File file;
   std::string path;  // for a test's faults
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
   std::size_t got = 0;
   Facts facts;
+  Code answer = 0;
 };
 
 namespace {
 
-void Work(const std::shared_ptr<FarFile::State>& state) {
-  FarFile::State& s = *state;
-  std::unique_lock<std::mutex> lock(s.mutex);
-  for (;;) {
-    s.changed.wait(lock, [&] { return s.request || s.closing; });
-    if (!s.request) break;
-    std::function<Code(FarFile::State&)> request = std::move(s.request);
-    s.request = nullptr;
-    lock.unlock();
-    const Code code = request(s);
-    lock.lock();
-    s.answer = code;
-    s.answered = true;
-    s.changed.notify_all();
-  }
-  lock.unlock();
-  s.file.Close();
-  lock.lock();
-  s.finished = true;
-  s.changed.notify_all();
-}
-
-// Hands `request` to the file's thread and waits for its answer.
-Code Call(const std::shared_ptr<FarFile::State>& state, const Deadline& deadline,
+// Makes `request` through `calls` and waits for its answer.
+Code Call(const std::shared_ptr<FarFile::State>& state, FarCalls& calls, Deadline::Clock::time_point until,
           std::function<Code(FarFile::State&)> request) {
   FarFile::State& s = *state;
   if (s.near) return request(s);
-  std::unique_lock<std::mutex> lock(s.mutex);
-  if (s.givenUp || deadline.Passed()) {
-    s.givenUp = true;
-    return kNoAnswer;
-  }
-  // The thread owns the state as much as the caller: one left behind on a
-  // share that never answers uses nothing that goes away.
-  if (!s.thread.joinable()) s.thread = std::thread([state] { Work(state); });
-  s.request = std::move(request);
-  s.answered = false;
-  s.changed.notify_all();
-  if (!WaitUntil(s.changed, lock, deadline.At(), [&] { return s.answered; })) {
+  if (s.givenUp) return kNoAnswer;
+  // The call owns the state as much as the caller: one left on a share that
+  // never answers uses nothing that goes away.
+  if (!calls.Make([state, request = std::move(request)] { state->answer = request(*state); }, until)) {
     s.givenUp = true;
     return kNoAnswer;
   }
@@ -87,24 +49,13 @@ Code Call(const std::shared_ptr<FarFile::State>& state, const Deadline& deadline
 
 }  // namespace
 
-FarFile::FarFile(const Deadline& deadline) : state_(std::make_shared<State>()), deadline_(deadline) {}
+FarFile::FarFile(FarCalls& calls, Deadline::Clock::time_point until)
+    : state_(std::make_shared<State>()), calls_(calls), until_(until) {}
 
 FarFile::~FarFile() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  if (!state_->thread.joinable()) return;
-  state_->closing = true;
-  state_->changed.notify_all();
-  // A thread at the end of its work is joined (a program should not end
-  // while one is on its way out); one still waiting on the share is not.
-  const bool finished =
-      !state_->givenUp && WaitUntil(state_->changed, lock, deadline_.At(), [&] { return state_->finished; });
-  std::thread thread = std::move(state_->thread);
-  lock.unlock();
-  if (finished) {
-    thread.join();
-  } else {
-    thread.detach();
-  }
+  if (state_->near || !state_->file.IsOpen()) return;
+  // Closing may wait on the share as any call does: nobody waits for it.
+  calls_.Leave([state = std::move(state_)] { state->file.Close(); });
 }
 
 bool LiesAfar(const std::string& path) {
@@ -113,14 +64,14 @@ bool LiesAfar(const std::string& path) {
 
 Code FarFile::Open(const std::string& path) {
   state_->near = !LiesAfar(path);
-  return Call(state_, deadline_, [path](State& s) {
+  return Call(state_, calls_, until_, [path](State& s) {
     s.path = path;
     return OpenSource(path, &s.file);
   });
 }
 
 Code FarFile::Read(char* buffer, std::size_t size, std::size_t* got) {
-  const Code code = Call(state_, deadline_, [size](State& s) {
+  const Code code = Call(state_, calls_, until_, [size](State& s) {
     // On this thread, as the share's answer: a fault may keep it waiting.
     if (const CopyFault fault = CopyFaultAt(CopyStep::kRead, s.path); fault.code) return fault.code;
     if (s.capacity < size) {
@@ -138,19 +89,19 @@ Code FarFile::Read(char* buffer, std::size_t size, std::size_t* got) {
 }
 
 Code FarFile::Look(Facts* facts) {
-  const Code code = Call(state_, deadline_, [](State& s) { return s.file.Look(&s.facts); });
+  const Code code = Call(state_, calls_, until_, [](State& s) { return s.file.Look(&s.facts); });
   if (code == 0) *facts = state_->facts;
   return code;
 }
 
 Code FarFile::LookAsOpened(Facts* facts) {
-  const Code code = Call(state_, deadline_, [](State& s) { return s.file.LookAsOpened(&s.facts); });
+  const Code code = Call(state_, calls_, until_, [](State& s) { return s.file.LookAsOpened(&s.facts); });
   if (code == 0) *facts = state_->facts;
   return code;
 }
 
 Code FarFile::Rewind() {
-  return Call(state_, deadline_, [](State& s) { return s.file.Rewind(); });
+  return Call(state_, calls_, until_, [](State& s) { return s.file.Rewind(); });
 }
 
 namespace {
@@ -177,11 +128,12 @@ bool Settled(FarFile& file, const Facts& opened) {
 
 }  // namespace
 
-Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes,
-                      Facts* facts) {
+Outcome ReadHeldStill(const std::string& path, std::size_t limit, FarCalls& calls, Deadline::Clock::time_point until,
+                      std::string* bytes, Facts* facts) {
   constexpr std::size_t kChunk = 1 << 20;
+  const Deadline::Clock::time_point end = std::min(until, calls.deadline().At());
   for (int attempt = 1;; ++attempt) {
-    FarFile file(deadline);
+    FarFile file(calls, until);
     Facts opened, after;
     const Code refused = file.Open(path);
     // Held by a program that writes it (Windows, where the file is read
@@ -208,12 +160,11 @@ Outcome ReadHeldStill(const std::string& path, std::size_t limit, const Deadline
         return Outcome::Ok();
       }
     }
-    if (attempt == kReadAgainAttempts || deadline.Passed()) {
+    if (attempt == kReadAgainAttempts || Deadline::Clock::now() >= end) {
       return Outcome::Failed("die Datei ändert sich gerade (wird gespeichert)");
     }
     // Being saved: a little later it may hold still.
-    std::this_thread::sleep_for(
-        std::min<Deadline::Clock::duration>(kReadAgainPause, deadline.At() - Deadline::Clock::now()));
+    std::this_thread::sleep_for(std::min<Deadline::Clock::duration>(kReadAgainPause, end - Deadline::Clock::now()));
   }
 }
 

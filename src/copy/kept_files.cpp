@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "copy/far_calls_file_system.h"
 #include "copy/far_file.h"
 #include "copy/held_still.h"
 #include "copy/safe_copy.h"
@@ -164,53 +165,35 @@ void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const Fil
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeRealFileSystem() { return std::make_unique<KeepingFileSystem>(MakeSystemFileSystem()); }
-
-// The threads that are at their end are joined: a program should not end
-// while one of them is on its way out (Wine's end of a process then may
-// wait for ever). One still at work on a share is not waited for: it is
-// left behind and owns all it uses.
-void KeepingFileSystem::JoinFinished() {
-  for (auto& running : running_) {
-    std::thread& thread = running.first;
-    const std::shared_ptr<Look>& look = running.second;
-    std::unique_lock<std::mutex> lock(look->waiting->mutex);
-    const bool finished = look->finished;
-    lock.unlock();
-    if (finished) {
-      thread.join();
-    } else {
-      thread.detach();
-    }
-  }
-  running_.clear();
+std::unique_ptr<FileSystem> MakeRealFileSystem(const Deadline& deadline) {
+  auto calls = std::make_shared<FarCalls>(deadline);
+  auto keeping = std::make_shared<KeepingFileSystem>(MakeSystemFileSystem(calls), calls);
+  return std::make_unique<FarCallsFileSystem>(std::move(keeping), std::move(calls));
 }
 
-KeepingFileSystem::~KeepingFileSystem() {
-  CloseKept();
-  JoinFinished();
-}
+KeepingFileSystem::~KeepingFileSystem() { CloseKept(); }
 
 std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) {
   CloseKept();
-  JoinFinished();
   deadline_ = deadline;
   auto waiting = std::make_shared<Waiting>();
   std::vector<std::shared_ptr<Look>> looks;
-  std::vector<std::thread> threads(files.size());
   for (const FileToKeep& file : files) {
     auto look = std::make_shared<Look>();
     look->waiting = waiting;
-    look->byTheRun = !LiesAfar(file.path);
+    // Only where the server's file and its local copy lie on a local disk:
+    // a look at either may otherwise wait on a share.
+    look->byTheRun = !LiesAfar(file.path) && (file.unlessLike.empty() || !LiesAfar(file.unlessLike));
     look->path = file.path;
     waiting->unanswered += !look->byTheRun;
     looks.push_back(look);
   }
   // The far ones first, so that the run's own looks overlap with theirs.
+  // Each look owns what it uses: one on a share that never answers is left
+  // to its worker, not waited for, and the program can end regardless.
+  // Past the deadline none is started, and none answers.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    // Each thread owns what it uses: one of a share that never answers is
-    // left behind, not waited for, and the program can end regardless.
-    if (!looks[i]->byTheRun) threads[i] = std::thread([look = looks[i], file = files[i]] { KeepLooking(look, file); });
+    if (!looks[i]->byTheRun) calls_->Start([look = looks[i], file = files[i]] { KeepLooking(look, file); });
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     Look& look = *looks[i];
@@ -222,26 +205,36 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   WaitUntil(waiting->changed, lock, deadline.At(),
             [&] { return std::all_of(looks.begin(), looks.end(), [](const auto& look) { return look->answered; }); });
   std::vector<std::string> silent;
+  std::lock_guard<std::mutex> keeping(mutex_);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (looks[i]->answered) {
       kept_[files[i].path] = looks[i];
       if (looks[i]->found.localLooked) localLooks_[files[i].unlessLike] = looks[i];
-      if (!looks[i]->byTheRun) running_.emplace_back(std::move(threads[i]), looks[i]);
     } else {
-      threads[i].detach();
       // What it finds later is not read.
       kept_[files[i].path] = nullptr;
+      late_.push_back(looks[i]);
       silent.push_back(files[i].path);
     }
   }
   return silent;
 }
 
-// The threads close their files themselves once let go; what they still
+// The workers close their files themselves once let go; what they still
 // find is not read. The run closes those it looked at itself.
 void KeepingFileSystem::CloseKept() {
-  for (auto& [path, look] : kept_) {
-    if (!look) continue;
+  std::vector<std::shared_ptr<Look>> looks;
+  {
+    std::lock_guard<std::mutex> keeping(mutex_);
+    for (auto& [path, look] : kept_) {
+      if (look) looks.push_back(look);
+    }
+    looks.insert(looks.end(), late_.begin(), late_.end());
+    kept_.clear();
+    localLooks_.clear();
+    late_.clear();
+  }
+  for (const std::shared_ptr<Look>& look : looks) {
     if (look->byTheRun) {
       look->file.Close();
       continue;
@@ -252,8 +245,6 @@ void KeepingFileSystem::CloseKept() {
     }
     look->waiting->changed.notify_all();
   }
-  kept_.clear();
-  localLooks_.clear();
 }
 
 Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* still) {
@@ -278,17 +269,20 @@ Outcome KeepingFileSystem::HeldStill(const std::shared_ptr<Look>& look, bool* st
   return Outcome::Ok();
 }
 
-const std::shared_ptr<KeepingFileSystem::Look>* KeepingFileSystem::Find(const std::string& path) const {
+bool KeepingFileSystem::Find(const std::string& path, std::shared_ptr<Look>* look) const {
+  std::lock_guard<std::mutex> keeping(mutex_);
   auto found = kept_.find(path);
-  return found == kept_.end() ? nullptr : &found->second;
+  if (found == kept_.end()) return false;
+  *look = found->second;
+  return true;
 }
 
 Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
-  const std::shared_ptr<Look>* kept = Find(path);
-  if (!kept) return next_.Inspect(path, facts);
+  std::shared_ptr<Look> kept;
+  if (!Find(path, &kept)) return next_.Inspect(path, facts);
   *facts = PathFacts{};
-  if (!*kept) return NoAnswer();
-  const Found& look = (*kept)->found;
+  if (!kept) return NoAnswer();
+  const Found& look = kept->found;
   if (look.code != 0) return IsNotFound(look.code) ? Outcome::Ok() : CallFailure(look.code);
   facts->kind = look.facts.plain       ? PathKind::kPlainFile
                 : look.facts.directory ? PathKind::kDirectory
@@ -299,21 +293,26 @@ Outcome KeepingFileSystem::Inspect(const std::string& path, PathFacts* facts) {
 }
 
 Outcome KeepingFileSystem::ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) {
-  const std::shared_ptr<Look>* kept = Find(path);
-  if (!kept) {
+  std::shared_ptr<Look> kept;
+  if (!Find(path, &kept)) {
     // A local copy looked at moments ago, with its server file, is not
     // opened again for its time (once: afterwards it is looked at anew).
+    std::unique_lock<std::mutex> keeping(mutex_);
     auto local = localLooks_.find(path);
-    if (local == localLooks_.end()) return next_.ReadLastWriteTime(path, written, size);
+    if (local == localLooks_.end()) {
+      keeping.unlock();
+      return next_.ReadLastWriteTime(path, written, size);
+    }
     const Facts facts = local->second->found.local;
     localLooks_.erase(local);
+    keeping.unlock();
     if (!facts.plain) return next_.ReadLastWriteTime(path, written, size);
     *written = FileTime{std::chrono::seconds{facts.written.seconds}};
     *size = facts.size;
     return Outcome::Ok();
   }
-  if (!*kept) return NoAnswer();
-  const Found& look = (*kept)->found;
+  if (!kept) return NoAnswer();
+  const Found& look = kept->found;
   if (look.code != 0) return CallFailure(look.code);
   if (!look.facts.plain) return NotAFile(look.facts);
   *written = FileTime{std::chrono::seconds{look.facts.written.seconds}};
@@ -330,27 +329,31 @@ Outcome KeepingFileSystem::PlanCopy(const std::string& existing, const std::stri
   return Copy(existing, target, {mode, plan});
 }
 
-Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& target, const CopyOptions& options) {
-  localLooks_.erase(target);  // it may change now
-  const std::shared_ptr<Look>* kept = Find(existing);
-  if (!kept)
+Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& target, CopyOptions options) {
+  {
+    std::lock_guard<std::mutex> keeping(mutex_);
+    localLooks_.erase(target);  // it may change now
+  }
+  std::shared_ptr<Look> held;
+  if (!Find(existing, &held)) {
     return options.planOnly ? next_.PlanCopy(existing, target, options.mode, options.planOnly)
                             : next_.CopyFile(existing, target, options.mode);
-  if (!*kept) return NoAnswer().AtSource();
-  const Found& look = (*kept)->found;
+  }
+  options.lockUntil = calls_->deadline().At();
+  if (!held) return NoAnswer().AtSource();
+  const Found& look = held->found;
   if (look.code != 0) return CallFailure(look.code).AtSource();
   // Kept as no file: it stays so for the run, whatever the path holds now.
   if (!look.facts.plain) return NotAFile(look.facts).AtSource();
   // Not read ahead (too large, or thought not wanted): from the path, with
   // the checks of every copy, and no longer than the deadline allows.
-  if (!look.read) return SafeCopyFromFar(existing, target, options, deadline_);
-  const std::shared_ptr<Look> held = *kept;
+  if (!look.read) return SafeCopyFromFar(existing, target, options, *calls_);
   bool outdated = false;
   Outcome copied = SafeCopyFromBytes(
       look.bytes, look.facts, target, options, [this, held](bool* still) { return HeldStill(held, still); }, &outdated);
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
-  return outdated ? SafeCopyFromFar(existing, target, options, deadline_) : copied;
+  return outdated ? SafeCopyFromFar(existing, target, options, *calls_) : copied;
 }
 
 Outcome InspectByIdentity(const std::string& path, PathFacts* facts) {
@@ -391,15 +394,34 @@ Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* sam
   return Outcome::Ok();
 }
 
-// A kept path that could not be looked at has no identity either; the
-// identity of one that could is the system's.
+// A kept path that could not be looked at has no identity either; one that
+// could has the identity its look found, and is not asked again (its share
+// may have stopped answering since).
 Outcome KeepingFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
-  for (const std::string* path : {&a, &b}) {
-    const std::shared_ptr<Look>* kept = Find(*path);
-    if (kept && !*kept) return NoAnswer();
-    if (kept && (*kept)->found.code != 0) return CallFailure((*kept)->found.code);
+  std::shared_ptr<Look> looks[2];
+  bool kept[2] = {Find(a, &looks[0]), Find(b, &looks[1])};
+  for (int i = 0; i < 2; ++i) {
+    if (kept[i] && !looks[i]) return NoAnswer();
+    if (kept[i] && looks[i]->found.code != 0) return CallFailure(looks[i]->found.code);
   }
-  return next_.SameFile(a, b, same);
+  if (!kept[0] && !kept[1]) return next_.SameFile(a, b, same);
+  Facts facts[2];
+  const std::string* paths[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    if (kept[i]) {
+      facts[i] = looks[i]->found.facts;
+      continue;
+    }
+    const Code code = Identify(*paths[i], &facts[i]);
+    // A file that is there and one that is not are two.
+    if (IsNotFound(code)) {
+      *same = false;
+      return Outcome::Ok();
+    }
+    if (code != 0) return CallFailure(code);
+  }
+  *same = facts[0].SameFile(facts[1]);
+  return Outcome::Ok();
 }
 
 }  // namespace kavelin

@@ -38,6 +38,8 @@ constexpr auto kBusyPause = std::chrono::milliseconds(200);
 // Another program that holds the target's folder locked is waited for this
 // long: a stuck process must not stall every login.
 constexpr auto kFolderPatience = std::chrono::seconds(10);
+// The turn of the copies on this thread, where a worker makes them.
+thread_local std::shared_ptr<CopyTurn> turnOnThisThread;
 constexpr std::size_t kChunk = 1 << 20;
 constexpr std::size_t kHexDigits = 16;
 // Opens of a target that keeps appearing between the open and the look.
@@ -64,9 +66,18 @@ Outcome HeldFailure(Code code, const std::string& target) {
   return failed;
 }
 
-Outcome LockFailure(const std::string& folder, Code code) {
+// The folder's lock, waited for at most kFolderPatience and never beyond
+// `until` (the start's deadline): another user's program that holds it must
+// not hold the start longer than a share that does not answer.
+Outcome LockWithin(const std::string& folder, Deadline::Clock::time_point until, FolderLock* lock) {
+  const auto now = Deadline::Clock::now();
+  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::clamp<Deadline::Clock::duration>(until - now, Deadline::Clock::duration::zero(), kFolderPatience));
+  const Code code = LockFolder(folder, patience, lock);
+  if (code == 0) return Outcome::Ok();
   if (code == TimedOut()) {
-    return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(kFolderPatience.count()) +
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Deadline::Clock::now() - now).count();
+    return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(waited) +
                            " s von einem anderen Programm gesperrt");
   }
   return CallFailure(code);
@@ -420,17 +431,17 @@ CopyPlan PlanFor(const Judgement& judged, bool failIfExists) {
 
 // Only the plan: what else the copy would meet before it writes (a folder
 // that is not there, a target that may not be replaced), without a write.
-Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, CopyPlan* planned) {
+Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, const CopyOptions& options) {
   const std::string folder = FolderOf(target);
   {
     FolderLock lock;
-    if (Code code = LockFolder(folder, kFolderPatience, &lock)) return LockFailure(folder, code);
+    if (Outcome locked = LockWithin(folder, options.lockUntil, &lock); !locked) return locked;
   }
   const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
   if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
     return HeldFailure(code, target);
   }
-  *planned = plan;
+  *options.planOnly = plan;
   return Outcome::Ok();
 }
 
@@ -448,12 +459,12 @@ Outcome MayGoOn(const Judgement& before, bool failIfExists) {
 // `*changedWhileRead` says the source changed while it was read.
 // The folder's lock is taken first and held on into the commit (the other
 // starts of this workstation wait for the flush: one lock instead of two).
-Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& folder, FolderLock* lock, Temporary* temp,
-                     bool* changedWhileRead) {
+Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& folder,
+                     Deadline::Clock::time_point lockUntil, FolderLock* lock, Temporary* temp, bool* changedWhileRead) {
   // Under the folder's lock the sweep for abandoned files and the making of
   // this one (held at once) happen together: no other start ever sees it
   // free and takes it for abandoned.
-  if (Code code = LockFolder(folder, kFolderPatience, lock)) return LockFailure(folder, code);
+  if (Outcome locked = LockWithin(folder, lockUntil, lock); !locked) return locked;
   RemoveAbandonedTemporaries(*lock, folder);
   if (Code code = temp->Create(folder)) return CallFailure(code);
   if (Code code = source.Rewind()) return CallFailure(code).AtSource();
@@ -499,6 +510,8 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
     return HeldFailure(code, target);
   }
 
+  // Whoever waited for this copy may have given up: then nothing changes.
+  if (turnOnThisThread && !turnOnThisThread->BeginCommit()) return NoAnswer();
   auto inProgress = InProgress::Files().Lock();
   // The old file keeps a second name until the new one has taken its place:
   // "<target>.bak" is replaced only then, so that a replacement that fails
@@ -560,13 +573,15 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
     return Outcome::Ok();
   }
   if (Outcome may = MayGoOn(before, failIfExists); !may) return may;
-  if (options.planOnly) return Plan(plan, target, failIfExists, options.planOnly);
+  if (options.planOnly) return Plan(plan, target, failIfExists, options);
   bool outdated = false;
   if (Outcome may = source.MayWrite(&outdated); !may || outdated) return may;
   // Released after the temporary file, which it keeps from being swept.
   FolderLock lock;
   Temporary temp;
-  if (Outcome filled = FillAndCheck(source, opened, FolderOf(target), &lock, &temp, changedWhileRead); !filled) {
+  if (Outcome filled =
+          FillAndCheck(source, opened, FolderOf(target), options.lockUntil, &lock, &temp, changedWhileRead);
+      !filled) {
     return filled;
   }
   return Commit(temp, opened, before, target, options.mode);
@@ -638,8 +653,8 @@ Outcome SafeCopy(const std::string& existing, const std::string& target, const C
 }
 
 Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, const CopyOptions& options,
-                        const Deadline& deadline) {
-  FarFile source(deadline);
+                        FarCalls& calls) {
+  FarFile source(calls);
   if (Code code = WithPatience([&] { return source.Open(existing); }, IsBusy)) return CallFailure(code).AtSource();
   Facts opened;
   if (Code code = source.Look(&opened)) return CallFailure(code).AtSource();
@@ -648,5 +663,24 @@ Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, 
 }
 
 void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }
+
+namespace {
+
+constexpr int kRunning = 0, kCommitting = 1, kGivenUp = 2;
+
+}  // namespace
+
+bool CopyTurn::BeginCommit() {
+  int running = kRunning;
+  return state_.compare_exchange_strong(running, kCommitting) || running == kCommitting;
+}
+
+bool CopyTurn::GiveUp() {
+  int running = kRunning;
+  return state_.compare_exchange_strong(running, kGivenUp) || running == kGivenUp;
+}
+
+CopyTurnOnThisThread::CopyTurnOnThisThread(std::shared_ptr<CopyTurn> turn) { turnOnThisThread = std::move(turn); }
+CopyTurnOnThisThread::~CopyTurnOnThisThread() { turnOnThisThread.reset(); }
 
 }  // namespace kavelin

@@ -17,12 +17,15 @@
 // temporary file locked (POSIX) or open unshared (Windows); one that is free
 // was left by a copy that died, and the next copy into that folder removes it.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "copy/copy_faults.h"
 #include "platform/copy_calls.h"
 #include "platform/deadline.h"
+#include "platform/far_calls.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
@@ -43,6 +46,8 @@ struct CopyOptions {
   // Given: the source is read and the target judged as for the copy, and
   // *planOnly says what the copy would do; nothing is written.
   CopyPlan* planOnly = nullptr;
+  // The folder's lock is waited for no longer than this (the start's deadline).
+  Deadline::Clock::time_point lockUntil = Deadline::Clock::time_point::max();
 };
 
 Outcome SafeCopy(const std::string& existing, const std::string& target, const CopyOptions& options);
@@ -66,11 +71,34 @@ Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& fac
                           const CopyOptions& options, const HeldStillQuestion& heldStill, bool* outdated);
 
 // The same copy from a file that may lie on a share that stops answering:
-// every call on the source waits no longer than `deadline`, and a source
-// that does not answer by then is a failure to read it (nothing is put in
-// place).
+// every call on the source goes through `calls`, and a source that does not
+// answer by their deadline is a failure to read it (nothing is put in place).
 Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, const CopyOptions& options,
-                        const Deadline& deadline);
+                        FarCalls& calls);
+
+// Whether a copy made on a worker may still put its file in place, once
+// whoever waits for it may give up: the copy asks before its first change
+// of the target's folder, and one given up by then changes nothing.
+class CopyTurn {
+ public:
+  // By the copy: false when it was given up.
+  bool BeginCommit();
+  // By whoever waited: false when the copy had begun to put its file in
+  // place already (it may or may not be there).
+  bool GiveUp();
+
+ private:
+  std::atomic<int> state_{0};
+};
+
+// The turn of every copy made on this thread while it lives.
+class CopyTurnOnThisThread {
+ public:
+  explicit CopyTurnOnThisThread(std::shared_ptr<CopyTurn> turn);
+  ~CopyTurnOnThisThread();
+  CopyTurnOnThisThread(const CopyTurnOnThisThread&) = delete;
+  CopyTurnOnThisThread& operator=(const CopyTurnOnThisThread&) = delete;
+};
 
 // For a program that is being ended in the middle of its work: removes the
 // temporary files of every copy in progress, and keeps each of them from

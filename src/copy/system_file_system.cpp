@@ -19,13 +19,15 @@ Outcome Answer(Code code) { return code == 0 ? Outcome::Ok() : CallFailure(code)
 
 class SystemFileSystem : public FileSystem {
  public:
+  explicit SystemFileSystem(std::shared_ptr<FarCalls> calls) : calls_(std::move(calls)) {}
+
   Outcome Inspect(const std::string& path, PathFacts* facts) override { return InspectByIdentity(path, facts); }
 
   Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override {
-    return SafeCopy(existing, target, {mode});
+    return SafeCopy(existing, target, {mode, nullptr, calls_->deadline().At()});
   }
   Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) override {
-    return SafeCopy(existing, target, {mode, plan});
+    return SafeCopy(existing, target, {mode, plan, calls_->deadline().At()});
   }
 
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override {
@@ -47,16 +49,21 @@ class SystemFileSystem : public FileSystem {
     return Answer(ListPlainFileNames(dir, names));
   }
   Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override {
-    return ReadHeldStill(path, limit, deadline, bytes);
+    return ReadHeldStill(path, limit, *calls_, deadline.At(), bytes);
   }
   Outcome CreateEmptyFile(const std::string& path) override { return Answer(CreateEmpty(path)); }
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
     return SameFileByIdentity(a, b, same);
   }
+
+ private:
+  std::shared_ptr<FarCalls> calls_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<SystemFileSystem>(); }
+std::unique_ptr<FileSystem> MakeSystemFileSystem(std::shared_ptr<FarCalls> calls) {
+  return std::make_unique<SystemFileSystem>(std::move(calls));
+}
 
 }  // namespace kavelin

@@ -159,7 +159,8 @@ class KeptOpen {
 };
 
 // The file system of the machine the program runs on (made in src/copy/,
-// above the system calls).
-std::unique_ptr<FileSystem> MakeRealFileSystem();
+// above the system calls): no call of it on a path that does not lie on a
+// local disk waits beyond `deadline`.
+std::unique_ptr<FileSystem> MakeRealFileSystem(const Deadline& deadline = Deadline());
 
 }  // namespace kavelin

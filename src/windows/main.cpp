@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
       transcript.Line(problem);
     }
   }
-  std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem();
+  std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem(deadline);
   const std::string settingsFile = kavelin::ExpandEnvironment(commandLine.settingsFile);
   if (windowless) {
     kavelin::UnattendedWindow window;

@@ -1,0 +1,48 @@
+#pragma once
+// The outermost layer of the system's file system: every call that names a
+// path not on a local disk (LiesAfar) is made through the start's FarCalls,
+// so that no call of the run on a share, whatever it does beneath, waits
+// beyond the deadline; past it, such a call fails at once. A call on local
+// paths only is made as it is, on the caller's thread.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/far_calls.h"
+#include "platform/file_system.h"
+
+namespace kavelin {
+
+class FarCallsFileSystem : public FileSystem {
+ public:
+  FarCallsFileSystem(std::shared_ptr<FileSystem> next, std::shared_ptr<FarCalls> calls)
+      : next_(std::move(next)), calls_(std::move(calls)) {}
+
+  Outcome Inspect(const std::string& path, PathFacts* facts) override;
+  // A copy given up keeps from putting its file in place from then on; one
+  // that had begun to may have done so, and its failure says that.
+  Outcome CopyFile(const std::string& existing, const std::string& target, CopyMode mode) override;
+  Outcome PlanCopy(const std::string& existing, const std::string& target, CopyMode mode, CopyPlan* plan) override;
+  Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
+  Outcome MakeDirectory(const std::string& path) override;
+  Outcome DeleteFile(const std::string& path) override;
+  Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
+  // Read through a far file, each of its calls through the FarCalls.
+  Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override {
+    return next_->ReadStill(path, limit, deadline, bytes);
+  }
+  Outcome CreateEmptyFile(const std::string& path) override;
+  Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
+  // The looks at the server's files are made by the FarCalls' workers.
+  std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override {
+    return next_->KeepOpen(files, deadline);
+  }
+  void CloseKept() override { next_->CloseKept(); }
+
+ private:
+  std::shared_ptr<FileSystem> next_;
+  std::shared_ptr<FarCalls> calls_;
+};
+
+}  // namespace kavelin
