@@ -101,7 +101,7 @@ std::atomic<bool> silent{false};
 // Every operation starts here: one round trip to the server.
 std::string Path(const char* path, const char* what) {
   ++operations;
-  if (trace) std::fprintf(stderr, "%s %s\n", what, path);
+  if (trace) std::fprintf(stderr, "%s %s (%d)\n", what, path, static_cast<int>(fuse_get_context()->pid));
   if (silentAfter >= 0 && (silentOp == "any" || silentOp == what) && ++silentSeen > silentAfter) silent = true;
   const pid_t caller = fuse_get_context()->pid;
   // In slices, so that a caller that gives up (a program being ended) is

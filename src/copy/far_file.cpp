@@ -53,7 +53,9 @@ FarFile::FarFile(FarCalls& calls, Deadline::Clock::time_point until)
     : state_(std::make_shared<State>()), calls_(calls), until_(until) {}
 
 FarFile::~FarFile() {
-  if (state_->near || !state_->file.IsOpen()) return;
+  // A file whose share gave no answer is closed with the call that waits
+  // there, or by the program's end: nothing more is asked of that share.
+  if (state_->near || state_->givenUp || !state_->file.IsOpen()) return;
   // Closing may wait on the share as any call does: nobody waits for it.
   calls_.Leave([state = std::move(state_)] { state->file.Close(); });
 }

@@ -120,18 +120,76 @@ class InProgress {
     static InProgress* files = new InProgress;  // never destroyed: an ending program may still use it
     return *files;
   }
-  std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
-  void Add(const std::unique_lock<std::mutex>&, const std::string& path, File* file) { files_[path] = file; }
-  void Drop(const std::unique_lock<std::mutex>&, const std::string& path) { files_.erase(path); }
-  void Abandon() {
-    mutex_.lock();  // for good: no copy puts anything in place any more
-    for (auto& [path, file] : files_) file ? Discard(*file, path) : Remove(path);
-    files_.clear();
+  std::unique_lock<std::timed_mutex> Lock() { return std::unique_lock<std::timed_mutex>(mutex_); }
+  void Add(const std::unique_lock<std::timed_mutex>&, const std::string& path, File* file) { files_[path] = file; }
+  void Drop(const std::unique_lock<std::timed_mutex>&, const std::string& path) { files_.erase(path); }
+  // Where a commit waits on a share that does not answer, the registry is
+  // not had within `patience`: the program ends all the same, and what that
+  // commit has done so far is told.
+  std::vector<std::string> Abandon(std::chrono::milliseconds patience) {
+    // For good: no copy puts anything in place any more. Once only: a
+    // second end (a signal while the window closes) only tells.
+    if (!abandoned_.exchange(true) && mutex_.try_lock_for(patience)) {
+      for (auto& [path, file] : files_) file ? Discard(*file, path) : Remove(path);
+      files_.clear();
+    }
+    return Commits().Told();
   }
 
+  // The steps each commit in flight has reached, told under a lock of its
+  // own that is never held across a call of the system.
+  enum class Step { kKeepingOld, kPlacing, kPlaced, kDone };
+  class CommitSteps {
+   public:
+    void Reached(const std::string& target, Step step) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      steps_[target] = step;
+    }
+    void Over(const std::string& target) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      steps_.erase(target);
+    }
+    std::vector<std::string> Told() {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::vector<std::string> lines;
+      for (const auto& [target, step] : steps_) lines.push_back(Line(target, step));
+      return lines;
+    }
+
+   private:
+    static std::string Line(const std::string& target, Step step) {
+      switch (step) {
+        case Step::kKeepingOld: return target + " war beim Abbruch noch die alte Datei.";
+        case Step::kPlacing:
+          return target + " wurde beim Abbruch gerade ersetzt: sie ist die alte oder die neue Datei, ganz.";
+        case Step::kPlaced:
+          return target + " war beim Abbruch ersetzt; " + target + kBackupSuffix +
+                 " wurde gerade erneuert (sie ist die vorige oder die ersetzte Fassung).";
+        case Step::kDone: break;
+      }
+      return target + " war beim Abbruch ersetzt.";
+    }
+    std::mutex mutex_;
+    std::map<std::string, Step> steps_;
+  };
+  CommitSteps& Commits() { return commits_; }
+
  private:
-  std::mutex mutex_;
+  std::timed_mutex mutex_;
+  std::atomic<bool> abandoned_{false};
   std::map<std::string, File*> files_;
+  CommitSteps commits_;
+};
+
+// A commit's steps in the registry while it lasts.
+class CommitRecord {
+ public:
+  explicit CommitRecord(std::string target) : target_(std::move(target)) {}
+  ~CommitRecord() { InProgress::Files().Commits().Over(target_); }
+  void Reached(InProgress::Step step) { InProgress::Files().Commits().Reached(target_, step); }
+
+ private:
+  std::string target_;
 };
 
 // A temporary file of this copy's, registered while it exists.
@@ -352,7 +410,7 @@ Outcome CopyContent(Source& from, File& to, std::uint64_t size, std::uint64_t* c
 // place; removed again when it never gets there.
 class PreviousVersion {
  public:
-  PreviousVersion(const std::string& folder, const std::unique_lock<std::mutex>& inProgress)
+  PreviousVersion(const std::string& folder, const std::unique_lock<std::timed_mutex>& inProgress)
       : folder_(folder), inProgress_(inProgress) {}
   ~PreviousVersion() { Drop(); }
 
@@ -412,7 +470,7 @@ class PreviousVersion {
   }
 
   const std::string& folder_;
-  const std::unique_lock<std::mutex>& inProgress_;
+  const std::unique_lock<std::timed_mutex>& inProgress_;
   std::string name_;
   bool copied_ = false;
   File copy_;
@@ -513,12 +571,14 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   // Whoever waited for this copy may have given up: then nothing changes.
   if (turnOnThisThread && !turnOnThisThread->BeginCommit()) return NoAnswer();
   auto inProgress = InProgress::Files().Lock();
+  CommitRecord record(target);
   // The old file keeps a second name until the new one has taken its place:
   // "<target>.bak" is replaced only then, so that a replacement that fails
   // leaves the backup as it was.
   PreviousVersion previous(folder, inProgress);
   const bool backup = mode == CopyMode::kReplaceKeepingBackup && now.exists && now.facts.plain && !now.sameBytes;
   if (backup) {
+    record.Reached(InProgress::Step::kKeepingOld);
     if (Outcome kept = previous.Keep(target, now.facts); !kept) {
       return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + kept.reason);
     }
@@ -528,6 +588,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   // an open target cannot be replaced, another start's look at it or a
   // scanner's lets go within moments; a program that keeps it open does not,
   // and the old file stays.
+  record.Reached(InProgress::Step::kPlacing);
   if (Code code = WithPatience(
           [&] {
             const Code fault = Faulted(CopyStep::kRename, target);
@@ -542,6 +603,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
     return HeldFailure(code, target);
   }
   temp.Placed();
+  record.Reached(InProgress::Step::kPlaced);
   if (backup) {
     if (Code code = previous.BecomeBackup(target)) {
       // The old file takes its name back: nothing is replaced, as promised
@@ -553,6 +615,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
                              (restored ? "; die neue Datei steht schon an ihrem Platz" : ""));
     }
   }
+  record.Reached(InProgress::Step::kDone);
   inProgress.unlock();
   if (Code code = temp.file().Close()) return CallFailure(code);
   return Outcome::Ok();
@@ -662,7 +725,12 @@ Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, 
   return CopyFromSource(bytes, opened, target, options);
 }
 
-void AbandonCopiesInProgress() { InProgress::Files().Abandon(); }
+std::vector<std::string> AbandonCopiesInProgress() {
+  // A commit that holds the registry is a step of moments on a local disk.
+  return InProgress::Files().Abandon(std::chrono::milliseconds(500));
+}
+
+std::vector<std::string> CommitsInFlight() { return InProgress::Files().Commits().Told(); }
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "copy/copy_faults.h"
 #include "platform/copy_calls.h"
@@ -103,6 +104,11 @@ class CopyTurnOnThisThread {
 // For a program that is being ended in the middle of its work: removes the
 // temporary files of every copy in progress, and keeps each of them from
 // putting anything in place from now on. Afterwards the program must end.
-void AbandonCopiesInProgress();
+// A copy whose commit waits on a share that does not answer is not waited
+// for longer than half a second; the lines say what each commit in flight
+// has done to its target so far (none when none was in flight).
+std::vector<std::string> AbandonCopiesInProgress();
+// The same lines, with nothing abandoned.
+std::vector<std::string> CommitsInFlight();
 
 }  // namespace kavelin

@@ -112,7 +112,8 @@ int main(int argc, char* argv[]) {
   // any thread starts, so that all leave the signals to the watcher.
   kavelin::TroubleRecord trouble;
   kavelin::WatchAbortSignals([&transcript, &endLog, &trouble, &commandLine](const std::string& signal) {
-    kavelin::AbandonCopiesInProgress();
+    // What a commit in flight has done so far, before the reason.
+    for (const std::string& line : kavelin::AbandonCopiesInProgress()) transcript.Line(line);
     const std::string cut = "Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.";
     transcript.Close(cut);
     endLog();
@@ -163,11 +164,13 @@ int main(int argc, char* argv[]) {
   if (end.abandoned) {
     // The run may wait on the share for minutes yet, and there is nothing
     // more to show: the program ends now, without a temporary file left. The
-    // transcript was closed with the reason.
-    kavelin::AbandonCopiesInProgress();
+    // transcript was closed with the reason, after what a commit in flight
+    // had done so far, which the event log is told too.
+    std::string done;
+    for (const std::string& line : kavelin::AbandonCopiesInProgress()) done += line + "\n";
     endLog();
     TellEventLog(end.status, trouble, commandLine.eventLogAll,
-                 "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
+                 done + "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
     std::_Exit(static_cast<int>(end.status));
   }
   endLog();

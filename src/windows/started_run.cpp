@@ -1,5 +1,6 @@
 #include "windows/started_run.h"
 
+#include "copy/safe_copy.h"
 #include "run/update_run.h"
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
@@ -27,7 +28,11 @@ void StartedRun::Attach(RunWindowWidget& window, std::function<void()> finished)
 
 void StartedRun::Abandon() {
   if (abandoned_.exchange(true)) return;
+  // What a commit in flight has done so far is told before the reason (the
+  // program drops the copies in progress as it ends).
+  const std::vector<std::string> done = kavelin::CommitsInFlight();
   if (context_.transcript) {
+    for (const std::string& line : done) context_.transcript->Line(line);
     context_.transcript->Close("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
   }
   bridge_.Close();
