@@ -1,8 +1,10 @@
 // One deadline for the whole start: a share that stops answering, wherever
-// it stops (here: a fault at the copy's steps that waits as such a share
-// does), holds the start no longer than --timeout= in all.
+// it stops and whatever lies there (here: a fault at the copy's steps, or
+// before any call of the file system on a far path, that waits as such a
+// share does), holds the start no longer than --timeout= in all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -58,13 +60,17 @@ class DeadlineTest : public testing::RunFixture {
   bool Logged(const std::string& line) const {
     return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
   }
-  // A start with --timeout=1; how long it took.
+  // A start with --timeout=1, over the program's own file system; how long
+  // it took.
   Clock::duration TimedRun() {
     window = testing::RecordingWindow();
+    const Deadline deadline(std::chrono::seconds(1));
+    const std::unique_ptr<FileSystem> own = MakeRealFileSystem(deadline);
     RunContext context{
-        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+        *own,       window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")},
+        &transcript};
     context.settingsFile = settingsFile;
-    context.deadline = Deadline(std::chrono::seconds(1));
+    context.deadline = deadline;
     const auto started = Clock::now();
     status = RunUpdate(context);
     return Clock::now() - started;
@@ -83,6 +89,63 @@ TEST_F(DeadlineTest, ASettingsFileThatStopsAnsweringIsAStopThatNamesTheWait) {
                      "mehr gewartet)"))
       << ::testing::PrintToString(window.log);
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+}
+
+// A share silent from its very first call of any kind (a server that is
+// down), for each kind of path that may lie there: the start ends by the
+// deadline, says what waited, and does what lies elsewhere.
+struct SilentFromTheFirstCall {
+  const char* name;
+  const char* pathPart;  // what lies on the silent share
+  bool settingsByName;   // --ini= names site/kavelin.ini
+  RunStatus status;
+  const char* line;  // a line of the log that must be there, after the tree's path
+  bool othersDone;   // config.sup and config.pro were brought in step meanwhile
+};
+
+TEST_F(DeadlineTest, AShareSilentFromItsFirstCallHoldsTheStartNoLongerThanTheDeadline) {
+  const SilentFromTheFirstCall cases[] = {
+      {"settings file by --ini=", "site", true, RunStatus::kStopped,
+       "site/kavelin.ini kann nicht gelesen werden: der Server hat nicht rechtzeitig geantwortet (nach 1 s nicht "
+       "mehr gewartet)",
+       false},
+      {"settings file beside the program", "app", false, RunStatus::kStopped,
+       "app/kavelin.ini kann nicht gelesen werden: der Server hat nicht rechtzeitig geantwortet (nach 1 s nicht "
+       "mehr gewartet)",
+       false},
+      {"the home config.pro", "local/home", false, RunStatus::kDoneWithTrouble,
+       "local/home/config.pro\": der Server hat nicht rechtzeitig geantwortet", true},
+      {"the plot directory", "work/plot", false, RunStatus::kDoneWithTrouble, "", true},
+  };
+  for (const SilentFromTheFirstCall& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(testing::FsPath(tree.Path()))) {
+      std::filesystem::remove_all(entry.path());
+    }
+    tree.MakeDir("app");
+    tree.MakeDir("fallback");
+    LayTypicalTree();
+    tree.Write("server/home/config.pro", "home neu\n", "2026-12-02 10:00:00");
+    settingsFile.clear();
+    if (c.settingsByName) {
+      tree.Write("site/kavelin.ini", tree.Read("app/kavelin.ini"));
+      settingsFile = tree.Path("site/kavelin.ini");
+    }
+    {
+      const SilentShare share(CopyStep::kFarCall, c.pathPart);
+      EXPECT_LT(TimedRun(), std::chrono::milliseconds(2500));
+    }
+    EXPECT_EQ(status, c.status);
+    if (*c.line) {
+      EXPECT_TRUE(std::any_of(window.log.begin(), window.log.end(), [&](const std::string& line) {
+        return line.find(c.line) != std::string::npos;
+      })) << ::testing::PrintToString(window.log);
+    }
+    const bool homeSilent = std::string(c.pathPart) == "local/home";
+    EXPECT_EQ(tree.Read("local/home/config.pro"), c.othersDone && !homeSilent ? "home neu\n" : "home\n");
+    EXPECT_EQ(tree.Read("local/text/config.sup"), c.othersDone ? "sup neu\n" : "sup alt\n");
+    EXPECT_EQ(tree.Read("local/text/config.pro"), c.othersDone ? "pro neu\n" : "pro alt\n");
+  }
 }
 
 // The three server files answer, and then their looks after reading do not:

@@ -121,6 +121,27 @@ TEST_P(KeptTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
   }
 }
 
+// A kept path's identity is the one its look found: the cross-wiring check
+// asks it, and its share may not answer a second look. Saved anew after the
+// look, the server's path names another file; the kept one is still the
+// file a second name of it names.
+TEST_P(KeptTest, KeptFileIsTheSameFileAsItWasWhenLookedAt) {
+  const std::string server = tree.Path("server/config.pro"), link = tree.Path("local/same.pro");
+  std::filesystem::create_hard_link(testing::FsPath(server), testing::FsPath(link));
+  EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
+  SaveAnew(tree, "server/config.pro", "neuer\n", "2026-07-01 08:00:00");
+  bool same = false;
+  ASSERT_TRUE(fs->SameFile(link, server, &same));
+  EXPECT_TRUE(same);
+  ASSERT_TRUE(fs->SameFile(server, tree.Path("local/config.pro"), &same));
+  EXPECT_FALSE(same);
+  ASSERT_TRUE(fs->SameFile(tree.Path("local/nowhere.pro"), server, &same));
+  EXPECT_FALSE(same);
+  fs->CloseKept();
+  ASSERT_TRUE(fs->SameFile(link, server, &same));
+  EXPECT_FALSE(same);
+}
+
 // A kept file saved in place (where the system lets anyone write it while it
 // is kept): a target that has the bytes first read is in step and stays as
 // it is, and a copy brings one whole version with its own time, never the

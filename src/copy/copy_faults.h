@@ -23,6 +23,7 @@ enum class CopyStep {
   kRename,            // the temporary file into the target's place
   kBackupRename,      // the old file's second name over "<target>.bak"
   kOnLocalDisk,       // any code: the file counts as lying on a share (reached by a thread)
+  kFarCall,           // before any call of the file system on a far path, made by its worker
 };
 
 // What a step does instead of its call: fails with `code` (the system's own

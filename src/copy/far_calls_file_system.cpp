@@ -1,5 +1,6 @@
 #include "copy/far_calls_file_system.h"
 
+#include "copy/copy_faults.h"
 #include "copy/far_file.h"
 #include "copy/safe_copy.h"
 #include "platform/call_failure.h"
@@ -10,16 +11,25 @@ namespace {
 // Makes `call` (which answers an Outcome and writes its findings into an
 // Answer) on the caller's thread where `far` is false, else through
 // `calls`: the answer is then the call's own, copied out once it came, or
-// NoAnswer() when it did not come in time.
+// NoAnswer() when it did not come in time. `path` is for a test's faults.
 template <typename Answer, typename Call>
-Outcome Through(bool far, FarCalls& calls, const std::shared_ptr<FileSystem>& next, Answer* answer, Call call) {
+Outcome Through(bool far, const std::string& path, FarCalls& calls, const std::shared_ptr<FileSystem>& next,
+                Answer* answer, Call call) {
   if (!far) return call(*next, answer);
   struct Made {
     Outcome outcome;
     Answer answer{};
   };
   auto made = std::make_shared<Made>();
-  if (!calls.Make([made, next, call] { made->outcome = call(*next, &made->answer); })) return NoAnswer();
+  const auto work = [made, next, call, path] {
+    // On the worker, as the share's answer: a test's fault may keep it waiting.
+    if (const CopyFault fault = CopyFaultAt(CopyStep::kFarCall, path); fault.code) {
+      made->outcome = CallFailure(fault.code);
+      return;
+    }
+    made->outcome = call(*next, &made->answer);
+  };
+  if (!calls.Make(work)) return NoAnswer();
   *answer = std::move(made->answer);
   return made->outcome;
 }
@@ -27,7 +37,7 @@ Outcome Through(bool far, FarCalls& calls, const std::shared_ptr<FileSystem>& ne
 }  // namespace
 
 Outcome FarCallsFileSystem::Inspect(const std::string& path, PathFacts* facts) {
-  return Through(LiesAfar(path), *calls_, next_, facts,
+  return Through(LiesAfar(path), path, *calls_, next_, facts,
                  [path](FileSystem& fs, PathFacts* found) { return fs.Inspect(path, found); });
 }
 
@@ -36,10 +46,11 @@ Outcome FarCallsFileSystem::CopyFile(const std::string& existing, const std::str
   if (!sourceAfar && !targetAfar) return next_->CopyFile(existing, target, mode);
   auto turn = std::make_shared<CopyTurn>();
   bool unused = false;
-  Outcome copied = Through(true, *calls_, next_, &unused, [existing, target, mode, turn](FileSystem& fs, bool*) {
-    const CopyTurnOnThisThread onThisThread(turn);
-    return fs.CopyFile(existing, target, mode);
-  });
+  Outcome copied = Through(true, existing + "\n" + target, *calls_, next_, &unused,
+                           [existing, target, mode, turn](FileSystem& fs, bool*) {
+                             const CopyTurnOnThisThread onThisThread(turn);
+                             return fs.CopyFile(existing, target, mode);
+                           });
   if (copied || copied.reason != NoAnswer().reason) return copied;
   // Not answered in time: the copy, should it go on, changes nothing now,
   // unless it had begun to put its file in place.
@@ -53,7 +64,7 @@ Outcome FarCallsFileSystem::PlanCopy(const std::string& existing, const std::str
                                      CopyPlan* plan) {
   const bool sourceAfar = LiesAfar(existing), targetAfar = LiesAfar(target);
   Outcome planned = Through(
-      sourceAfar || targetAfar, *calls_, next_, plan,
+      sourceAfar || targetAfar, existing + "\n" + target, *calls_, next_, plan,
       [existing, target, mode](FileSystem& fs, CopyPlan* found) { return fs.PlanCopy(existing, target, mode, found); });
   if (!planned && sourceAfar && !targetAfar && planned.reason == NoAnswer().reason) planned.atSource = true;
   return planned;
@@ -64,7 +75,7 @@ Outcome FarCallsFileSystem::ReadLastWriteTime(const std::string& path, FileTime*
     FileTime written{};
     std::uint64_t size = 0;
   } time;
-  Outcome read = Through(LiesAfar(path), *calls_, next_, &time, [path](FileSystem& fs, Time* found) {
+  Outcome read = Through(LiesAfar(path), path, *calls_, next_, &time, [path](FileSystem& fs, Time* found) {
     return fs.ReadLastWriteTime(path, &found->written, &found->size);
   });
   if (read) {
@@ -76,29 +87,29 @@ Outcome FarCallsFileSystem::ReadLastWriteTime(const std::string& path, FileTime*
 
 Outcome FarCallsFileSystem::MakeDirectory(const std::string& path) {
   bool unused = false;
-  return Through(LiesAfar(path), *calls_, next_, &unused,
+  return Through(LiesAfar(path), path, *calls_, next_, &unused,
                  [path](FileSystem& fs, bool*) { return fs.MakeDirectory(path); });
 }
 
 Outcome FarCallsFileSystem::DeleteFile(const std::string& path) {
   bool unused = false;
-  return Through(LiesAfar(path), *calls_, next_, &unused,
+  return Through(LiesAfar(path), path, *calls_, next_, &unused,
                  [path](FileSystem& fs, bool*) { return fs.DeleteFile(path); });
 }
 
 Outcome FarCallsFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
-  return Through(LiesAfar(dir), *calls_, next_, names,
+  return Through(LiesAfar(dir), dir, *calls_, next_, names,
                  [dir](FileSystem& fs, std::vector<std::string>* found) { return fs.ListPlainFiles(dir, found); });
 }
 
 Outcome FarCallsFileSystem::CreateEmptyFile(const std::string& path) {
   bool unused = false;
-  return Through(LiesAfar(path), *calls_, next_, &unused,
+  return Through(LiesAfar(path), path, *calls_, next_, &unused,
                  [path](FileSystem& fs, bool*) { return fs.CreateEmptyFile(path); });
 }
 
 Outcome FarCallsFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
-  return Through(LiesAfar(a) || LiesAfar(b), *calls_, next_, same,
+  return Through(LiesAfar(a) || LiesAfar(b), a + "\n" + b, *calls_, next_, same,
                  [a, b](FileSystem& fs, bool* found) { return fs.SameFile(a, b, found); });
 }
 
