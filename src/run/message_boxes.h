@@ -10,6 +10,8 @@ constexpr int kStyleYesNo = 4;         // a question with Ja and Nein
 constexpr int kAnswerOk = 1;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
+// Closed by itself after its time, with nobody's answer (counts as Nein).
+constexpr int kAnswerTimedOut = 32000;
 
 // Modal message boxes; the run waits for the answer.
 class MessageBoxes {

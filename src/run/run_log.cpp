@@ -23,14 +23,19 @@ void RunLog::ListDown() { context_.window.ListDown(); }
 int RunLog::Box(const std::string& prompt, int style) {
   ListDown();
   Flush();
-  return context_.boxes.MsgBox(prompt, style);
+  const int answer = context_.boxes.MsgBox(prompt, style);
+  // A question's line says it itself.
+  if (answer == kAnswerTimedOut && style != kStyleYesNo) Line("Die Meldung wurde ohne Antwort geschlossen.");
+  return answer;
 }
 
 int RunLog::Ask(const std::string& question) {
   // What was asked and answered stays in the log once the box has gone.
   Line(question);
   const int answer = Box(question, kStyleYesNo);
-  Line(answer == kAnswerYes ? "Antwort: Ja" : "Antwort: Nein");
+  Line(answer == kAnswerYes        ? "Antwort: Ja"
+       : answer == kAnswerTimedOut ? "Antwort: Nein (die Frage wurde ohne Antwort geschlossen)"
+                                   : "Antwort: Nein");
   return answer;
 }
 

@@ -64,6 +64,11 @@ void Form1::Load() {
   });
 }
 
+void Form1::SetTroubleClose(int seconds) {
+  troubleCloseSeconds_ = seconds;
+  if (ownBoxes_) ownBoxes_->SetCloseAfter(seconds);
+}
+
 kavelin::RunStatus Form1::Status() {
   if (abandoned_ || !runEnded_) return kavelin::RunStatus::kDoneWithTrouble;
   return run_.Status();

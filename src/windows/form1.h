@@ -11,6 +11,7 @@
 #include "run/run_status.h"
 #include "run/run_window.h"
 #include "windows/frm_about.h"
+#include "windows/qt_message_boxes.h"
 #include "windows/started_run.h"
 
 namespace Ui {
@@ -44,8 +45,9 @@ class Form1 : public RunWindowWidget {
   kavelin::RunStatus Status();
   // A window whose run told of trouble stays open at its end, for the user
   // to read why; with `seconds` >= 0 it closes itself that long after the
-  // run's end (--trouble-close=, for starts that someone waits for).
-  void SetTroubleClose(int seconds) { troubleCloseSeconds_ = seconds; }
+  // run's end (--trouble-close=, for starts that someone waits for), and
+  // each of its message boxes closes itself as long after it came.
+  void SetTroubleClose(int seconds);
 
   // RunWindowWidget
   kavelin::MessageBoxes& Boxes() override { return boxes_; }
@@ -85,7 +87,7 @@ class Form1 : public RunWindowWidget {
   void WaitTick();
 
   std::unique_ptr<Ui::Form1> ui_;
-  std::unique_ptr<kavelin::MessageBoxes> ownBoxes_;
+  std::unique_ptr<QtMessageBoxes> ownBoxes_;
   kavelin::MessageBoxes& boxes_;
   StartedRun& run_;
   QTimer* timer1_;

@@ -2,9 +2,19 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 int QtMessageBoxes::MsgBox(const std::string& prompt, int style) {
   QMessageBox box(parent_);
+  // A login script that waits for the program must not wait for a click.
+  bool timedOut = false;
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, &box, [&] {
+    timedOut = true;
+    box.done(0);
+  });
+  if (closeAfterSeconds_ >= 0) closer.start(closeAfterSeconds_ * 1000);
   box.setWindowTitle(QString::fromUtf8(kMessageBoxCaption));
   box.setText(QString::fromUtf8(prompt));
   if (style == kavelin::kStyleYesNo) {
@@ -13,6 +23,7 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int style) {
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
+    if (timedOut) return kavelin::kAnswerTimedOut;
     return box.clickedButton() == yes ? kavelin::kAnswerYes : kavelin::kAnswerNo;
   }
   box.setIcon(style == kavelin::kStyleExclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
@@ -20,5 +31,5 @@ int QtMessageBoxes::MsgBox(const std::string& prompt, int style) {
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
-  return kavelin::kAnswerOk;
+  return timedOut ? kavelin::kAnswerTimedOut : kavelin::kAnswerOk;
 }

@@ -139,6 +139,29 @@ TEST_F(TroubleTest, AWindowWithTroubleStaysOpenUnlessToldToClose) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->form.isVisible(); }, 5000));
 }
 
+// With --trouble-close= no box of the window's own holds a start that a
+// login script waits for: the fallback's warning and both questions close
+// themselves with nobody's answer (Nein), the log says so, and the run and
+// the window end without a click.
+TEST_F(TroubleTest, EveryBoxClosesItselfWithTroubleClose) {
+  std::filesystem::remove_all(kavelin::testing::FsPath(tree.Path("work/plot")));
+  for (int i = 0; i < 101; ++i) tree.Write("work/trail/t" + std::to_string(i), "t");
+  {
+    ShownRun shown(fs, tree.Path("app"), Fallbacks(), &transcript, nullptr);
+    shown.form.SetTroubleClose(1);
+    shown.form.Load();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.run.Done() && !shown.form.isVisible(); }, 20000))
+        << "a box held the start";
+    EXPECT_EQ(shown.form.Status(), kavelin::RunStatus::kDoneWithTrouble);
+  }
+  const auto has = [&](const std::string& line) {
+    return std::find(transcript.lines.begin(), transcript.lines.end(), line) != transcript.lines.end();
+  };
+  EXPECT_TRUE(has("Die Meldung wurde ohne Antwort geschlossen.")) << ::testing::PrintToString(transcript.lines);
+  EXPECT_TRUE(has("Antwort: Nein (die Frage wurde ohne Antwort geschlossen)"));
+  EXPECT_TRUE(tree.Exists("work/trail/t0")) << "deleted without an answer";
+}
+
 // STOP keeps a window with trouble open even when it was told to close.
 TEST_F(TroubleTest, StopKeepsAWindowWithTroubleOpen) {
   std::filesystem::remove(kavelin::testing::FsPath(tree.Path("server/config.sup")));
