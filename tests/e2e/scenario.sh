@@ -226,7 +226,8 @@ case $name in
     rm -rf "$demo/trail"
     use_fallback trail
     { code=0
-      if $windows; then wine "$demo/kavelin.exe" --trouble-close=0 || code=$?; else "$demo/kavelin" --trouble-close=0 || code=$?; fi
+      # Its boxes close themselves only after 5 s: answered here before.
+      if $windows; then wine "$demo/kavelin.exe" --trouble-close=5 || code=$?; else "$demo/kavelin" --trouble-close=5 || code=$?; fi
       echo "$code" >"$work/status"; } 2>"$work/err.txt" | head -n 1 >/dev/null &
     box=$(window_of '^Pro-E config-Kavelin$') || fail "no question"
     xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -241,6 +242,27 @@ case $name in
     [ "$status" -eq 1 ] || fail "exit code $status (1: a fallback was used)"
     [ "$(find "$demo/plot" -maxdepth 1 -type f | wc -l)" -eq 0 ] || fail "plot directory not emptied"
     [ -d "$fallback" ] || fail "the trail directory was never looked at"
+    ;;
+  boxes_close)
+    # --trouble-close=1 as a login script that waits gives it: the question
+    # and the fallback's warning close themselves with nobody's answer, and
+    # the start ends without a click; nothing is deleted.
+    for n in $(seq 1 101); do : > "$demo/plot/p$n.plt"; done
+    rm -rf "$demo/trail"
+    use_fallback trail
+    plots=$(find "$demo/plot" -maxdepth 1 -type f | wc -l)
+    { code=0
+      if $windows; then wine "$demo/kavelin.exe" --trouble-close=1 || code=$?; else "$demo/kavelin" --trouble-close=1 || code=$?; fi
+      echo "$code" >"$work/status"; } >"$work/out.txt" 2>"$work/err.txt" &
+    box=$(window_of '^Pro-E config-Kavelin$') || fail "no question"
+    for _ in $(seq 1 200); do [ -s "$work/status" ] && break; sleep 0.1; done
+    [ -s "$work/status" ] || fail "a box held the start (still running after 20 s)"
+    status=$(cat "$work/status")
+    [ "$status" -eq 1 ] || fail "exit code $status (1: a fallback was used)"
+    tr -d '\r' <"$work/out.txt" | grep -qxF "Antwort: Nein (die Frage wurde ohne Antwort geschlossen)" ||
+      fail "the question's end is not told"
+    tr -d '\r' <"$work/out.txt" | grep -qxF "Die Meldung wurde ohne Antwort geschlossen." || fail "the warning's end is not told"
+    [ "$(find "$demo/plot" -maxdepth 1 -type f | wc -l)" -eq "$plots" ] || fail "files deleted without an answer"
     ;;
   slow_share)
     # The server's files behind a share that answers every call after 2 s:
