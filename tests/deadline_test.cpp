@@ -99,23 +99,22 @@ struct SilentFromTheFirstCall {
   const char* pathPart;  // what lies on the silent share
   bool settingsByName;   // --ini= names site/kavelin.ini
   RunStatus status;
-  const char* line;  // a line of the log that must be there, after the tree's path
-  bool othersDone;   // config.sup and config.pro were brought in step meanwhile
+  const char* lineFile;  // a line of the log must hold this file's path, then `lineRest`
+  const char* lineRest;
+  bool othersDone;  // config.sup and config.pro were brought in step meanwhile
 };
 
 TEST_F(DeadlineTest, AShareSilentFromItsFirstCallHoldsTheStartNoLongerThanTheDeadline) {
   const SilentFromTheFirstCall cases[] = {
-      {"settings file by --ini=", "site", true, RunStatus::kStopped,
-       "site/kavelin.ini kann nicht gelesen werden: der Server hat nicht rechtzeitig geantwortet (nach 1 s nicht "
-       "mehr gewartet)",
+      {"settings file by --ini=", "site", true, RunStatus::kStopped, "site/kavelin.ini",
+       " kann nicht gelesen werden: der Server hat nicht rechtzeitig geantwortet (nach 1 s nicht mehr gewartet)",
        false},
-      {"settings file beside the program", "app", false, RunStatus::kStopped,
-       "app/kavelin.ini kann nicht gelesen werden: der Server hat nicht rechtzeitig geantwortet (nach 1 s nicht "
-       "mehr gewartet)",
+      {"settings file beside the program", "app", false, RunStatus::kStopped, "app/kavelin.ini",
+       " kann nicht gelesen werden: der Server hat nicht rechtzeitig geantwortet (nach 1 s nicht mehr gewartet)",
        false},
-      {"the home config.pro", "local/home", false, RunStatus::kDoneWithTrouble,
-       "local/home/config.pro\": der Server hat nicht rechtzeitig geantwortet", true},
-      {"the plot directory", "work/plot", false, RunStatus::kDoneWithTrouble, "", true},
+      {"the home config.pro", "local/home", false, RunStatus::kDoneWithTrouble, "local/home/config.pro",
+       "\": der Server hat nicht rechtzeitig geantwortet", true},
+      {"the plot directory", "work/plot", false, RunStatus::kDoneWithTrouble, "", "", true},
   };
   for (const SilentFromTheFirstCall& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,13 +131,14 @@ TEST_F(DeadlineTest, AShareSilentFromItsFirstCallHoldsTheStartNoLongerThanTheDea
       settingsFile = tree.Path("site/kavelin.ini");
     }
     {
-      const SilentShare share(CopyStep::kFarCall, c.pathPart);
+      const SilentShare share(CopyStep::kFarCall, tree.Path(c.pathPart));
       EXPECT_LT(TimedRun(), std::chrono::milliseconds(2500));
     }
     EXPECT_EQ(status, c.status);
-    if (*c.line) {
+    if (*c.lineFile) {
+      const std::string wanted = tree.Path(c.lineFile) + c.lineRest;
       EXPECT_TRUE(std::any_of(window.log.begin(), window.log.end(), [&](const std::string& line) {
-        return line.find(c.line) != std::string::npos;
+        return line.find(wanted) != std::string::npos;
       })) << ::testing::PrintToString(window.log);
     }
     const bool homeSilent = std::string(c.pathPart) == "local/home";

@@ -36,13 +36,24 @@ Outcome Through(bool far, const std::string& path, FarCalls& calls, const std::s
 
 }  // namespace
 
+bool FarCallsFileSystem::Afar(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto known = afar_.find(path); known != afar_.end()) return known->second;
+  }
+  const bool afar = LiesAfar(path);
+  std::lock_guard<std::mutex> lock(mutex_);
+  afar_.emplace(path, afar);
+  return afar;
+}
+
 Outcome FarCallsFileSystem::Inspect(const std::string& path, PathFacts* facts) {
-  return Through(LiesAfar(path), path, *calls_, next_, facts,
+  return Through(Afar(path), path, *calls_, next_, facts,
                  [path](FileSystem& fs, PathFacts* found) { return fs.Inspect(path, found); });
 }
 
 Outcome FarCallsFileSystem::CopyFile(const std::string& existing, const std::string& target, CopyMode mode) {
-  const bool sourceAfar = LiesAfar(existing), targetAfar = LiesAfar(target);
+  const bool sourceAfar = Afar(existing), targetAfar = Afar(target);
   if (!sourceAfar && !targetAfar) return next_->CopyFile(existing, target, mode);
   auto turn = std::make_shared<CopyTurn>();
   bool unused = false;
@@ -62,7 +73,7 @@ Outcome FarCallsFileSystem::CopyFile(const std::string& existing, const std::str
 
 Outcome FarCallsFileSystem::PlanCopy(const std::string& existing, const std::string& target, CopyMode mode,
                                      CopyPlan* plan) {
-  const bool sourceAfar = LiesAfar(existing), targetAfar = LiesAfar(target);
+  const bool sourceAfar = Afar(existing), targetAfar = Afar(target);
   Outcome planned = Through(
       sourceAfar || targetAfar, existing + "\n" + target, *calls_, next_, plan,
       [existing, target, mode](FileSystem& fs, CopyPlan* found) { return fs.PlanCopy(existing, target, mode, found); });
@@ -75,7 +86,7 @@ Outcome FarCallsFileSystem::ReadLastWriteTime(const std::string& path, FileTime*
     FileTime written{};
     std::uint64_t size = 0;
   } time;
-  Outcome read = Through(LiesAfar(path), path, *calls_, next_, &time, [path](FileSystem& fs, Time* found) {
+  Outcome read = Through(Afar(path), path, *calls_, next_, &time, [path](FileSystem& fs, Time* found) {
     return fs.ReadLastWriteTime(path, &found->written, &found->size);
   });
   if (read) {
@@ -87,29 +98,31 @@ Outcome FarCallsFileSystem::ReadLastWriteTime(const std::string& path, FileTime*
 
 Outcome FarCallsFileSystem::MakeDirectory(const std::string& path) {
   bool unused = false;
-  return Through(LiesAfar(path), path, *calls_, next_, &unused,
+  return Through(Afar(path), path, *calls_, next_, &unused,
                  [path](FileSystem& fs, bool*) { return fs.MakeDirectory(path); });
 }
 
 Outcome FarCallsFileSystem::DeleteFile(const std::string& path) {
   bool unused = false;
-  return Through(LiesAfar(path), path, *calls_, next_, &unused,
+  // A delete takes the name away, never following a link: its folder decides
+  // (the thousands of names of a full plot folder share one answer).
+  return Through(Afar(copy_calls::FolderOf(path)), path, *calls_, next_, &unused,
                  [path](FileSystem& fs, bool*) { return fs.DeleteFile(path); });
 }
 
 Outcome FarCallsFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
-  return Through(LiesAfar(dir), dir, *calls_, next_, names,
+  return Through(Afar(dir), dir, *calls_, next_, names,
                  [dir](FileSystem& fs, std::vector<std::string>* found) { return fs.ListPlainFiles(dir, found); });
 }
 
 Outcome FarCallsFileSystem::CreateEmptyFile(const std::string& path) {
   bool unused = false;
-  return Through(LiesAfar(path), path, *calls_, next_, &unused,
+  return Through(Afar(path), path, *calls_, next_, &unused,
                  [path](FileSystem& fs, bool*) { return fs.CreateEmptyFile(path); });
 }
 
 Outcome FarCallsFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
-  return Through(LiesAfar(a) || LiesAfar(b), a + "\n" + b, *calls_, next_, same,
+  return Through(Afar(a) || Afar(b), a + "\n" + b, *calls_, next_, same,
                  [a, b](FileSystem& fs, bool* found) { return fs.SameFile(a, b, found); });
 }
 

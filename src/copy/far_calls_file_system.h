@@ -6,7 +6,9 @@
 // paths only is made as it is, on the caller's thread.
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/far_calls.h"
@@ -41,8 +43,14 @@ class FarCallsFileSystem : public FileSystem {
   void CloseKept() override { next_->CloseKept(); }
 
  private:
+  // LiesAfar, asked once a path: a start asks of a few paths many times,
+  // and the answer costs looks at the names on the way.
+  bool Afar(const std::string& path);
+
   std::shared_ptr<FileSystem> next_;
   std::shared_ptr<FarCalls> calls_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, bool> afar_;
 };
 
 }  // namespace kavelin

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "copy/far_file.h"
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
 #include "platform/paths.h"
@@ -17,10 +18,13 @@ namespace kavelin {
 namespace {
 
 // While it lives, the window may say that the run waits for the share that
-// holds `path`.
+// holds `path`; of a copy's two paths, the one that lies afar (the target on
+// a home share, where the server's file lies on this machine's disk).
 class WaitingOn {
  public:
-  WaitingOn(RunWindow& window, const std::string& path) : window_(window) { window_.ShowWaiting(ShareOf(path)); }
+  WaitingOn(RunWindow& window, const std::string& path, const std::string& other = {}) : window_(window) {
+    window_.ShowWaiting(ShareOf(!other.empty() && !LiesAfar(path) && LiesAfar(other) ? other : path));
+  }
   ~WaitingOn() { window_.ShowWaiting(""); }
   WaitingOn(const WaitingOn&) = delete;
   WaitingOn& operator=(const WaitingOn&) = delete;
@@ -44,7 +48,7 @@ void ReportCopyFailure(RunLog& log, const std::string& from, const std::string& 
 void LogThenCreate(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
                    const std::string& to) {
   log.Line(line);
-  const WaitingOn waiting(context.window, from);
+  const WaitingOn waiting(context.window, from, to);
   ReportCopyFailure(log, from, to, context.fs.CopyFile(from, to, CopyMode::kCreateOnly));
 }
 
@@ -53,7 +57,7 @@ void LogThenCreate(const RunContext& context, RunLog& log, const std::string& li
 void ReplaceThenLog(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
                     const std::string& to) {
   Outcome copied = [&] {
-    const WaitingOn waiting(context.window, from);
+    const WaitingOn waiting(context.window, from, to);
     return context.fs.CopyFile(from, to, CopyMode::kReplaceKeepingBackup);
   }();
   log.Line(line);
@@ -148,7 +152,11 @@ RunStatus RunUpdate(const RunContext& context) {
   const std::string settingsPath = named ? context.settingsFile : SettingsPath(context.applicationDirectory);
   bool created = false;
   PathFacts settingsFacts;
-  const bool looked = static_cast<bool>(fs.Inspect(settingsPath, &settingsFacts));
+  const bool looked = [&] {
+    // A server that is down answers not even this first look.
+    const WaitingOn waiting(window, settingsPath);
+    return static_cast<bool>(fs.Inspect(settingsPath, &settingsFacts));
+  }();
   // A FIFO would hang the start, a device would never end: only a plain file
   // (or a link to one) is read.
   if (looked && settingsFacts.kind != PathKind::kPlainFile && settingsFacts.kind != PathKind::kMissing) {
