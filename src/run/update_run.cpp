@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "copy/far_file.h"
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
 #include "platform/paths.h"
@@ -17,13 +16,22 @@
 namespace kavelin {
 namespace {
 
+// Whether the mount table (Windows: the drive's type) puts `path` on a disk
+// of this machine: told without a look at the path, which may lie on a share
+// that answers slowly.
+bool OnADisk(const std::string& path) {
+  std::string root;
+  return LocalDiskRoot(path, &root);
+}
+
 // While it lives, the window may say that the run waits for the share that
-// holds `path`; of a copy's two paths, the one that lies afar (the target on
-// a home share, where the server's file lies on this machine's disk).
+// holds `path`; of a copy's two paths, the one that lies on a share (the
+// target on a home share, where the server's file lies on this machine's
+// disk).
 class WaitingOn {
  public:
   WaitingOn(RunWindow& window, const std::string& path, const std::string& other = {}) : window_(window) {
-    window_.ShowWaiting(ShareOf(!other.empty() && !LiesAfar(path) && LiesAfar(other) ? other : path));
+    window_.ShowWaiting(ShareOf(!other.empty() && OnADisk(path) && !OnADisk(other) ? other : path));
   }
   ~WaitingOn() { window_.ShowWaiting(""); }
   WaitingOn(const WaitingOn&) = delete;
