@@ -6,11 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <streambuf>
-#include <thread>
 
 namespace kavelin {
 
-// Shared by the log and its thread; the thread alone touches the file.
+// Shared by the log and its worker; the worker alone touches the file.
 struct LogFile::Writer {
   std::string path;
   std::mutex mutex;
@@ -20,8 +19,7 @@ struct LogFile::Writer {
   bool busy = false;                  // a call on the file is on its way
   Deadline::Clock::time_point since;  // when that call began
   bool closing = false;
-  bool finished = false;  // the thread is at its end
-  std::thread thread;
+  bool finished = false;  // the worker is done with the file
 
   void Work() {
     Begin();
@@ -116,16 +114,21 @@ constexpr auto kGrace = std::chrono::seconds(1);
 
 }  // namespace
 
-LogFile::LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer, const Deadline& deadline)
-    : std::ostream(buffer.get()), buffer_(std::move(buffer)), writer_(std::move(writer)), deadline_(deadline) {}
+LogFile::LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer,
+                 std::shared_ptr<FarCalls> calls)
+    : std::ostream(buffer.get()), buffer_(std::move(buffer)), writer_(std::move(writer)), calls_(std::move(calls)) {}
 
 Outcome LogFile::Open(const std::string& path, const Deadline& deadline, std::unique_ptr<LogFile>* log,
                       const std::string& tag) {
   auto writer = std::make_shared<Writer>();
   writer->path = path;
-  // The thread owns the writer as much as the log does: one left behind on
-  // a share that never answers uses nothing that goes away.
-  writer->thread = std::thread([writer] { writer->Work(); });
+  // The log's worker, as every call that may wait on a share: the writer is
+  // its job's as much as the log's, so one left on a share that never
+  // answers uses nothing that goes away. Its lines are handed over without
+  // waiting, and its last ones get a second past the deadline: it is left
+  // to run, not waited for by the FarCalls.
+  auto calls = std::make_shared<FarCalls>(deadline);
+  calls->Leave([writer] { writer->Work(); });
   std::unique_lock<std::mutex> lock(writer->mutex);
   WaitUntil(writer->changed, lock, std::min(deadline.At(), Deadline::Clock::now() + kGrace),
             [&] { return writer->opened.has_value(); });
@@ -133,12 +136,11 @@ Outcome LogFile::Open(const std::string& path, const Deadline& deadline, std::un
     const Outcome refused = *writer->opened;
     writer->closing = true;
     writer->changed.notify_all();
-    lock.unlock();
-    writer->thread.join();
+    WaitUntil(writer->changed, lock, Deadline::Clock::now() + kGrace, [&] { return writer->finished; });
     return refused;
   }
   lock.unlock();
-  log->reset(new LogFile(std::make_unique<HandOver>(writer, tag), writer, deadline));
+  log->reset(new LogFile(std::make_unique<HandOver>(writer, tag), writer, std::move(calls)));
   return Outcome::Ok();
 }
 
@@ -149,24 +151,19 @@ bool LogFile::Finish(std::string* why) {
   Writer& w = *writer_;
   std::unique_lock<std::mutex> lock(w.mutex);
   const auto now = Deadline::Clock::now();
+  const Deadline& deadline = calls_->deadline();
   // Silent since before the deadline: given up at once.
-  const bool silent = (w.busy || !w.opened) && deadline_.Passed() && w.since < deadline_.At();
+  const bool silent = (w.busy || !w.opened) && deadline.Passed() && w.since < deadline.At();
   const bool written =
-      !silent && WaitUntil(w.changed, lock, std::max(deadline_.At(), now + kGrace), [&] { return w.Idle(); });
+      !silent && WaitUntil(w.changed, lock, std::max(deadline.At(), now + kGrace), [&] { return w.Idle(); });
   w.closing = true;
   w.changed.notify_all();
   const bool openedLate = written && w.opened && !*w.opened;
   if (openedLate) *why = "kann nicht geöffnet werden: " + w.opened->reason;
   if (!written) *why = "hat nicht rechtzeitig geantwortet; ihr fehlen Zeilen dieses Starts";
-  // A thread at its end is joined; one still waiting on the share is not.
-  const bool ended = written && WaitUntil(w.changed, lock, now + kGrace, [&] { return w.finished; });
-  std::thread thread = std::move(w.thread);
-  lock.unlock();
-  if (ended) {
-    thread.join();
-  } else {
-    thread.detach();
-  }
+  // The worker done with the file ends with the FarCalls; one still waiting
+  // on the share is left to it.
+  if (written) WaitUntil(w.changed, lock, now + kGrace, [&] { return w.finished; });
   return written && !openedLate;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The log file of --log=FILE. A thread of its own opens it and appends each
-// line with one write, so that starts sharing one log file never tear or join
-// each other's lines, and a log on a share that stops answering holds up
-// nothing: a line is handed over without waiting for the file.
+// The log file of --log=FILE. A worker of its own (FarCalls) opens it and
+// appends each line with one write, so that starts sharing one log file never
+// tear or join each other's lines, and a log on a share that stops answering
+// holds up nothing: a line is handed over without waiting for the file.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/deadline.h"
+#include "platform/far_calls.h"
 #include "platform/file_system.h"
 
 namespace kavelin {
@@ -40,11 +41,11 @@ class LogFile : public std::ostream {
   struct Writer;
 
  private:
-  LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer, const Deadline& deadline);
+  LogFile(std::unique_ptr<std::streambuf> buffer, std::shared_ptr<Writer> writer, std::shared_ptr<FarCalls> calls);
 
   std::unique_ptr<std::streambuf> buffer_;
   std::shared_ptr<Writer> writer_;
-  Deadline deadline_;
+  std::shared_ptr<FarCalls> calls_;
   bool finished_ = false;
 };
 
