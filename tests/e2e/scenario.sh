@@ -263,6 +263,14 @@ case $name in
       fail "the question's end is not told"
     tr -d '\r' <"$work/out.txt" | grep -qxF "Die Meldung wurde ohne Antwort geschlossen." || fail "the warning's end is not told"
     [ "$(find "$demo/plot" -maxdepth 1 -type f | wc -l)" -eq "$plots" ] || fail "files deleted without an answer"
+    # A settings stop's box and its window: both close by themselves (status 2).
+    head -n 7 "$demo/kavelin.ini" >"$work/seven" && mv "$work/seven" "$demo/kavelin.ini"
+    start --trouble-close=1
+    window_of '^Pro-E config-Kavelin$' >/dev/null || fail "no settings stop's box"
+    wait_exit 20
+    [ "$status" -eq 2 ] || fail "exit code $status after a settings stop"
+    tr -d '\r' <"$work/out.txt" | grep -qxF "Die Meldung wurde ohne Antwort geschlossen." ||
+      fail "the settings stop's box is not told as closed without an answer"
     ;;
   slow_share)
     # The server's files behind a share that answers every call after 2 s:
