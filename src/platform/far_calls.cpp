@@ -60,13 +60,15 @@ FarCalls::~FarCalls() {
     core_->queue.clear();
   }
   core_->changed.notify_all();
+  // A worker at rest ends at once, and one just finishing its call (a log's
+  // last line, a close) is given a moment: a program should not end while a
+  // thread is on its way out (Wine's end of a process may then wait for
+  // ever). One in a call on a share that never answers is not waited for.
+  const auto moment = Deadline::Clock::now() + std::chrono::milliseconds(200);
   for (const auto& worker : workers) {
     std::unique_lock<std::mutex> lock(core_->mutex);
-    const bool inCall = worker->inCall;
+    const bool inCall = !WaitUntil(core_->changed, lock, moment, [&] { return !worker->inCall; });
     lock.unlock();
-    // A worker at rest ends at once (a program should not end while one is
-    // on its way out); one in a call on a share that never answers is not
-    // waited for.
     if (inCall) {
       worker->thread.detach();
     } else {
