@@ -114,6 +114,8 @@ TEST_F(DeadlineTest, AShareSilentFromItsFirstCallHoldsTheStartNoLongerThanTheDea
        false},
       {"the home config.pro", "local/home", false, RunStatus::kDoneWithTrouble, "local/home/config.pro",
        "\": der Server hat nicht rechtzeitig geantwortet", true},
+      {"config.sup and config.pro", "local/text", false, RunStatus::kDoneWithTrouble, "local/text/config.sup",
+       "\": der Server hat nicht rechtzeitig geantwortet", false},
       {"the plot directory", "work/plot", false, RunStatus::kDoneWithTrouble, "", "", true},
   };
   for (const SilentFromTheFirstCall& c : cases) {
@@ -141,8 +143,11 @@ TEST_F(DeadlineTest, AShareSilentFromItsFirstCallHoldsTheStartNoLongerThanTheDea
         return line.find(wanted) != std::string::npos;
       })) << ::testing::PrintToString(window.log);
     }
-    const bool homeSilent = std::string(c.pathPart) == "local/home";
-    EXPECT_EQ(tree.Read("local/home/config.pro"), c.othersDone && !homeSilent ? "home neu\n" : "home\n");
+    // What lies elsewhere is done all the same.
+    const bool homeSilent = std::string(c.pathPart) == "local/home",
+               textSilent = std::string(c.pathPart) == "local/text";
+    EXPECT_EQ(tree.Read("local/home/config.pro"),
+              (c.othersDone || textSilent) && !homeSilent ? "home neu\n" : "home\n");
     EXPECT_EQ(tree.Read("local/text/config.sup"), c.othersDone ? "sup neu\n" : "sup alt\n");
     EXPECT_EQ(tree.Read("local/text/config.pro"), c.othersDone ? "pro neu\n" : "pro alt\n");
   }

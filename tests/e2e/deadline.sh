@@ -136,6 +136,20 @@ has "Ein Start endete voraussichtlich mit Rückgabewert 1." || fail "no predicti
 [ "$(local_state)" = "$before" ] || fail "the dry run changed a file"
 unmount_all
 
+# A server that is down: silent from the very first call on its share. Each
+# server path is named as not answering, the housekeeping is done, and no
+# local file changes.
+case=server-any
+fresh
+server_share SLOW_SHARE_SILENT_FROM=any:1
+before=$(local_state)
+run --no-window
+[ "$status" -eq 1 ] || fail "status $status, not 1"
+has "ok." || fail "the run did not go on to its end"
+grep -c "nicht rechtzeitig" "$work/out" | grep -qv '^0$' || fail "the silent server is not told"
+[ "$(local_state)" = "$before" ] || fail "a local file changed"
+unmount_all
+
 case=one-deadline
 fresh
 # All three read ahead and answered, then silent from the first look after
