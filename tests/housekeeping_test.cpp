@@ -174,5 +174,43 @@ TEST_F(HousekeepingTest, FileGoneBeforeItsTurnIsSkipped) {
             0);
 }
 
+// While the question is open, the plot folder is renamed and another
+// folder with files of the same names put in its place (a link to it where
+// the system makes one): "Ja" deletes nothing there, nor in the folder that
+// moved away, and says so. Where the system keeps a listed folder from
+// being renamed (Windows, which holds it open), the swap is refused and the
+// listed files go.
+TEST_F(HousekeepingTest, AFolderSwappedWhileTheQuestionIsOpenIsNotFollowed) {
+  LayTypicalTree();
+  FillPlot(101);
+  FillPlot(101, "work/other/");
+  const std::size_t listed = Count("work/plot");
+  bool swapped = false;
+  boxes.whileOpen = [&](const std::string& prompt) {
+    if (prompt != kPlotQuestion) return;
+    std::error_code failed;
+    std::filesystem::rename(testing::FsPath(tree.Path("work/plot")), testing::FsPath(tree.Path("work/moved")), failed);
+    if (failed) return;
+    swapped = true;
+    std::filesystem::create_directory_symlink(testing::FsPath(tree.Path("work/other")),
+                                              testing::FsPath(tree.Path("work/plot")), failed);
+    if (failed) FillPlot(101);  // a new folder of the same name then
+  };
+  boxes.answers = {kAnswerYes};
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Count("work/other"), 101u) << "files of another folder were deleted";
+  if (swapped) {
+    EXPECT_EQ(Count("work/moved"), listed) << "the listed folder was followed to where it went";
+    EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
+    EXPECT_NE(std::find(window.log.begin(), window.log.end(),
+                        "Das Verzeichnis " + tree.Path("work/plot/") +
+                            " ist nicht mehr das aufgelistete (umbenannt oder ersetzt); es wird nichts gelöscht."),
+              window.log.end())
+        << ::testing::PrintToString(window.log);
+  } else {
+    EXPECT_EQ(Count("work/plot"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace kavelin

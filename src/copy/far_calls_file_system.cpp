@@ -34,6 +34,51 @@ Outcome Through(bool far, const std::string& path, FarCalls& calls, const std::s
   return made->outcome;
 }
 
+// A folder on a share, held: each of its calls through the FarCalls, and
+// its close left to a worker.
+class FarHeldFolder : public HeldFolder {
+ public:
+  FarHeldFolder(std::string dir, std::shared_ptr<HeldFolder> held, std::shared_ptr<FarCalls> calls)
+      : dir_(std::move(dir)), held_(std::move(held)), calls_(std::move(calls)) {}
+  ~FarHeldFolder() override {
+    calls_->Leave([held = std::move(held_)]() mutable { held.reset(); });
+  }
+  Outcome List(std::vector<std::string>* names) override {
+    return Call(dir_, names, [](HeldFolder& folder, std::vector<std::string>* found) { return folder.List(found); });
+  }
+  Outcome StillAtItsPath(bool* still) override {
+    return Call(dir_, still, [](HeldFolder& folder, bool* found) { return folder.StillAtItsPath(found); });
+  }
+  Outcome Delete(const std::string& name) override {
+    bool unused = false;
+    return Call(dir_ + name, &unused, [name](HeldFolder& folder, bool*) { return folder.Delete(name); });
+  }
+
+ private:
+  template <typename Answer, typename Work>
+  Outcome Call(const std::string& path, Answer* answer, Work work) {
+    struct Made {
+      Outcome outcome;
+      Answer answer{};
+    };
+    auto made = std::make_shared<Made>();
+    const auto job = [made, held = held_, work, path] {
+      if (const CopyFault fault = CopyFaultAt(CopyStep::kFarCall, path); fault.code) {
+        made->outcome = CallFailure(fault.code);
+        return;
+      }
+      made->outcome = work(*held, &made->answer);
+    };
+    if (!calls_->Make(job)) return NoAnswer();
+    *answer = std::move(made->answer);
+    return made->outcome;
+  }
+
+  std::string dir_;
+  std::shared_ptr<HeldFolder> held_;
+  std::shared_ptr<FarCalls> calls_;
+};
+
 }  // namespace
 
 bool FarCallsFileSystem::Afar(const std::string& path) {
@@ -124,6 +169,23 @@ Outcome FarCallsFileSystem::CreateEmptyFile(const std::string& path) {
 Outcome FarCallsFileSystem::SameFile(const std::string& a, const std::string& b, bool* same) {
   return Through(Afar(a) || Afar(b), a + "\n" + b, *calls_, next_, same,
                  [a, b](FileSystem& fs, bool* found) { return fs.SameFile(a, b, found); });
+}
+
+}  // namespace kavelin
+
+namespace kavelin {
+
+Outcome FarCallsFileSystem::HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) {
+  if (!Afar(dir)) return next_->HoldFolder(dir, held);
+  std::shared_ptr<HeldFolder> made;
+  Outcome opened = Through(true, dir, *calls_, next_, &made, [dir](FileSystem& fs, std::shared_ptr<HeldFolder>* found) {
+    std::unique_ptr<HeldFolder> folder;
+    Outcome result = fs.HoldFolder(dir, &folder);
+    *found = std::move(folder);
+    return result;
+  });
+  if (opened) *held = std::make_unique<FarHeldFolder>(dir, std::move(made), calls_);
+  return opened;
 }
 
 }  // namespace kavelin

@@ -35,6 +35,8 @@ class FarCallsFileSystem : public FileSystem {
     return next_->ReadStill(path, limit, deadline, bytes);
   }
   Outcome CreateEmptyFile(const std::string& path) override;
+  // A far folder's listing, look and deletes through the FarCalls too.
+  Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) override;
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
   // The looks at the server's files are made by the FarCalls' workers.
   std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override {

@@ -7,6 +7,7 @@
 #include "copy/far_file.h"
 #include "copy/kept_files.h"
 #include "copy/safe_copy.h"
+#include "platform/call_failure.h"
 #include "platform/copy_calls.h"
 #include "platform/file_system.h"
 
@@ -16,6 +17,26 @@ namespace {
 using namespace copy_calls;
 
 Outcome Answer(Code code) { return code == 0 ? Outcome::Ok() : CallFailure(code); }
+
+// A folder held through the system's own handle of it.
+class SystemHeldFolder : public HeldFolder {
+ public:
+  SystemHeldFolder(std::string dir, File held) : dir_(std::move(dir)), held_(std::move(held)) {}
+  Outcome List(std::vector<std::string>* names) override { return Answer(ListPlainFileNamesHeld(held_, dir_, names)); }
+  Outcome StillAtItsPath(bool* still) override {
+    Facts now, held;
+    if (Code code = held_.Look(&held)) return CallFailure(code);
+    const Code code = Identify(dir_, &now);
+    if (code != 0 && !IsNotFound(code)) return CallFailure(code);
+    *still = code == 0 && now.SameFile(held);
+    return Outcome::Ok();
+  }
+  Outcome Delete(const std::string& name) override { return Answer(RemoveNameHeld(held_, dir_, name)); }
+
+ private:
+  std::string dir_;
+  File held_;
+};
 
 class SystemFileSystem : public FileSystem {
  public:
@@ -52,6 +73,12 @@ class SystemFileSystem : public FileSystem {
     return ReadHeldStill(path, limit, *calls_, deadline.At(), bytes);
   }
   Outcome CreateEmptyFile(const std::string& path) override { return Answer(CreateEmpty(path)); }
+  Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) override {
+    File folder;
+    if (Code code = HoldFolderOpen(dir, &folder)) return CallFailure(code);
+    *held = std::make_unique<SystemHeldFolder>(dir, std::move(folder));
+    return Outcome::Ok();
+  }
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
     return SameFileByIdentity(a, b, same);
   }

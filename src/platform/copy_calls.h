@@ -139,6 +139,17 @@ Code RemoveName(const std::string& path);
 // The names of the plain files of a folder (a link to one counts), without
 // hidden or system files and without folders, in no particular order.
 Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* names);
+// A folder held open from its listing to the deletes of its names: on
+// POSIX a descriptor through which both are made (a rename of the folder, or
+// a link put in its place, cannot send them elsewhere); on Windows a handle
+// that keeps the folder from being renamed or removed meanwhile.
+Code HoldFolderOpen(const std::string& folder, File* held);
+// ListPlainFileNames of the held folder.
+Code ListPlainFileNamesHeld(const File& held, const std::string& folder, std::vector<std::string>* names);
+// Takes the name `name` of the held folder away; a link goes, never what it
+// leads to.
+Code RemoveNameHeld(const File& held, const std::string& folder, const std::string& name);
+
 // Makes an empty file where none is, never through a link; a plain file
 // that is there already is kept as it is.
 Code CreateEmpty(const std::string& path);

@@ -178,10 +178,10 @@ Code MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0
 
 Code RemoveName(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
-Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* names) {
-  names->clear();
-  DIR* stream = opendir(folder.c_str());
-  if (!stream) return errno;
+namespace {
+
+// The plain files of an open folder stream, which this closes.
+Code ListPlainFileNamesOf(DIR* stream, std::vector<std::string>* names) {
   const int folderFd = dirfd(stream);
   errno = 0;
   while (dirent* entry = readdir(stream)) {
@@ -197,6 +197,40 @@ Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   const int error = errno;
   closedir(stream);
   return error;
+}
+
+}  // namespace
+
+Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  DIR* stream = opendir(folder.c_str());
+  if (!stream) return errno;
+  return ListPlainFileNamesOf(stream, names);
+}
+
+Code HoldFolderOpen(const std::string& folder, File* held) {
+  const int fd = open(FolderName(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  held->Adopt(fd);
+  return 0;
+}
+
+Code ListPlainFileNamesHeld(const File& held, const std::string&, std::vector<std::string>* names) {
+  names->clear();
+  // A descriptor of its own for the stream, from the start of the folder.
+  const int fd = openat(static_cast<int>(held.Native()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* stream = fdopendir(fd);
+  if (!stream) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
+  return ListPlainFileNamesOf(stream, names);
+}
+
+Code RemoveNameHeld(const File& held, const std::string&, const std::string& name) {
+  return unlinkat(static_cast<int>(held.Native()), name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 Code CreateEmpty(const std::string& path) {

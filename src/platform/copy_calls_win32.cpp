@@ -259,6 +259,29 @@ Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
+Code HoldFolderOpen(const std::string& folder, File* held) {
+  std::optional<std::wstring> wide = Wide(folder.empty() ? std::string(".") : folder);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  // Without FILE_SHARE_DELETE: nobody renames or removes the folder while it
+  // is held, so its path leads to it until its listed names are deleted.
+  HANDLE handle =
+      CreateFileW(wide->c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  held->Adopt(reinterpret_cast<std::intptr_t>(handle));
+  return 0;
+}
+
+Code ListPlainFileNamesHeld(const File&, const std::string& folder, std::vector<std::string>* names) {
+  return ListPlainFileNames(folder, names);
+}
+
+Code RemoveNameHeld(const File&, const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') path += '\\';
+  return RemoveName(path + name);
+}
+
 Code CreateEmpty(const std::string& path) {
   std::optional<std::wstring> wide = Wide(path);
   if (!wide) return ERROR_NO_UNICODE_TRANSLATION;

@@ -76,6 +76,20 @@ struct FileToKeep {
   bool compared = false;
 };
 
+// A working directory held from its listing to the deletes of its names,
+// so that a delete never lands in another folder than the one listed: one
+// renamed meanwhile, or a link put in its place, is found out.
+class HeldFolder {
+ public:
+  virtual ~HeldFolder() = default;
+  // ListPlainFiles of the folder held.
+  virtual Outcome List(std::vector<std::string>* names) = 0;
+  // Whether its path still leads to the very folder held.
+  virtual Outcome StillAtItsPath(bool* still) = 0;
+  // Removes a name of the folder held; a link goes, never what it leads to.
+  virtual Outcome Delete(const std::string& name) = 0;
+};
+
 // Every file operation the program makes. Paths are UTF-8 text; the
 // implementation turns them into whatever the system wants.
 class FileSystem {
@@ -111,6 +125,8 @@ class FileSystem {
                             std::string* bytes) = 0;
   // Creates the file empty when it is missing; an existing file keeps its content.
   virtual Outcome CreateEmptyFile(const std::string& path) = 0;
+  // Opens the directory `dir` and holds it (links followed) until `*held` goes.
+  virtual Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) = 0;
   // Whether two paths name one file: through another spelling, a link or a
   // second name. Where neither exists yet, whether they would: the same name
   // in the same folder. One that exists and one that does not are two.

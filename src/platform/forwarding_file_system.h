@@ -33,6 +33,9 @@ class ForwardingFileSystem : public FileSystem {
     return next_.ReadStill(path, limit, deadline, bytes);
   }
   Outcome CreateEmptyFile(const std::string& path) override { return next_.CreateEmptyFile(path); }
+  Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) override {
+    return next_.HoldFolder(dir, held);
+  }
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override {
     return next_.SameFile(a, b, same);
   }

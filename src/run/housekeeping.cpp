@@ -25,8 +25,17 @@ WorkingDirectoryKind TrailDirectoryKind(const std::string& fallback) {
 
 namespace {
 
-void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, const std::vector<std::string>& names,
-                  const RunContext& context, RunLog& log) {
+// The names listed, deleted in the folder listed, through the folder held
+// since: a folder renamed or swapped for a link while the question was open
+// is told, and nothing is deleted.
+void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, HeldFolder& folder,
+                  const std::vector<std::string>& names, const RunContext& context, RunLog& log) {
+  bool still = false;
+  if (Outcome looked = folder.StillAtItsPath(&still); !looked || !still) {
+    log.Trouble("Das Verzeichnis " + dir + " ist nicht mehr das aufgelistete (umbenannt oder ersetzt" +
+                (looked ? std::string() : ": " + looked.reason) + "); es wird nichts gelöscht.");
+    return;
+  }
   log.Line(kind.deleteLine);
   std::size_t failures = 0, deleted = 0;
   for (const std::string& name : names) {
@@ -36,7 +45,7 @@ void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, cons
     context.window.SetStatus(path);
     // A file that went since the listing is skipped. Asking the delete itself
     // rather than probing first spares a path lookup in a crowded directory.
-    if (Outcome removed = context.fs.DeleteFile(path); removed) {
+    if (Outcome removed = folder.Delete(name); removed) {
       ++deleted;
     } else if (!removed.notFound) {
       ++failures;
@@ -64,8 +73,12 @@ void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, con
       }
     }
   }
+  // Held from the listing to the deletes, which go through it.
+  std::unique_ptr<HeldFolder> folder;
   std::vector<std::string> names;
-  if (Outcome listed = fs.ListPlainFiles(dir, &names); !listed) {
+  Outcome listed = fs.HoldFolder(dir, &folder);
+  if (listed) listed = folder->List(&names);
+  if (!listed) {
     log.Warn("Das Verzeichnis " + dir + " kann nicht gelesen werden: " + listed.reason);
     return;
   }
@@ -73,7 +86,7 @@ void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, con
   if (names.size() <= kFileLimit) return;
   // Nein is an answer, not a failure.
   if (log.Ask(kind.question) != kAnswerYes) return;
-  DeleteListed(kind, dir, names, context, log);
+  DeleteListed(kind, dir, *folder, names, context, log);
 }
 
 }  // namespace kavelin

@@ -112,6 +112,36 @@ Outcome RecordingFileSystem::DeleteFile(const std::string& path) {
   return Outcome::Ok();
 }
 
+namespace {
+
+// The folder a dry run holds: read for real through the recording file
+// system, its deletes told.
+class RecordedHeldFolder : public HeldFolder {
+ public:
+  RecordedHeldFolder(RecordingFileSystem& fs, std::string dir) : fs_(fs), dir_(std::move(dir)) {}
+  Outcome List(std::vector<std::string>* names) override { return fs_.ListPlainFiles(dir_, names); }
+  // Nothing is deleted: whatever the path leads to is left as it is.
+  Outcome StillAtItsPath(bool* still) override {
+    *still = true;
+    return Outcome::Ok();
+  }
+  Outcome Delete(const std::string& name) override { return fs_.DeleteFile(JoinPath(dir_, name)); }
+
+ private:
+  RecordingFileSystem& fs_;
+  std::string dir_;
+};
+
+}  // namespace
+
+Outcome RecordingFileSystem::HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) {
+  PathFacts facts;
+  if (Outcome looked = Inspect(dir, &facts); !looked) return looked;
+  if (facts.kind == PathKind::kMissing) return Outcome::Failed("ist nicht vorhanden", true);
+  *held = std::make_unique<RecordedHeldFolder>(*this, dir);
+  return Outcome::Ok();
+}
+
 Outcome RecordingFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
   const Made* made = Find(dir);
   names->clear();

@@ -27,6 +27,8 @@ class RecordingFileSystem : public ForwardingFileSystem {
   // The reads, as the changes told so far left the paths.
   Outcome Inspect(const std::string& path, PathFacts* facts) override;
   Outcome ReadLastWriteTime(const std::string& path, FileTime* written, std::uint64_t* size) override;
+  // Its listing as ListPlainFiles, its deletes as DeleteFile: told, not made.
+  Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) override;
   Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override;
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/paths.h"
+
 namespace kavelin::testing {
 
 const char* FileOpName(FileOp op) {
@@ -84,6 +86,35 @@ Outcome FaultFileSystem::DeleteFile(const std::string& path) {
 
 Outcome FaultFileSystem::ListPlainFiles(const std::string& dir, std::vector<std::string>* names) {
   return Intercept(FileOp::List, dir) ? Injected() : next_.ListPlainFiles(dir, names);
+}
+
+namespace {
+
+class FaultHeldFolder : public HeldFolder {
+ public:
+  FaultHeldFolder(FaultFileSystem& fs, std::string dir, std::unique_ptr<HeldFolder> next)
+      : fs_(fs), dir_(std::move(dir)), next_(std::move(next)) {}
+  Outcome List(std::vector<std::string>* names) override {
+    return fs_.Intercept(FileOp::List, dir_) ? Injected() : next_->List(names);
+  }
+  Outcome StillAtItsPath(bool* still) override { return next_->StillAtItsPath(still); }
+  Outcome Delete(const std::string& name) override {
+    return fs_.Intercept(FileOp::Delete, JoinPath(dir_, name)) ? Injected() : next_->Delete(name);
+  }
+
+ private:
+  FaultFileSystem& fs_;
+  std::string dir_;
+  std::unique_ptr<HeldFolder> next_;
+};
+
+}  // namespace
+
+Outcome FaultFileSystem::HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) {
+  std::unique_ptr<HeldFolder> next;
+  if (Outcome opened = next_.HoldFolder(dir, &next); !opened) return opened;
+  *held = std::make_unique<FaultHeldFolder>(*this, dir, std::move(next));
+  return Outcome::Ok();
 }
 
 Outcome FaultFileSystem::ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline,

@@ -50,6 +50,9 @@ class FaultFileSystem : public ForwardingFileSystem {
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
   Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override;
   Outcome CreateEmptyFile(const std::string& path) override;
+  // The held folder's listing and deletes are recorded and failed as
+  // ListPlainFiles and DeleteFile are (the hold itself is not).
+  Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) override;
   // SameFile, KeepOpen and CloseKept are passed on unrecorded: they cannot
   // fail, and the calls they change are recorded as they come.
 

@@ -41,6 +41,8 @@ class MemoryFileSystem : public FileSystem {
   Outcome ListPlainFiles(const std::string& dir, std::vector<std::string>* names) override;
   Outcome ReadStill(const std::string& path, std::size_t limit, const Deadline& deadline, std::string* bytes) override;
   Outcome CreateEmptyFile(const std::string& path) override;
+  // Held by its node: a folder removed and made anew is another one.
+  Outcome HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) override;
   Outcome SameFile(const std::string& a, const std::string& b, bool* same) override;
   // As on a real system: the file as it was when it was opened answers
   // Inspect, ReadLastWriteTime and copies from it, whatever happens to the
@@ -66,6 +68,7 @@ class MemoryFileSystem : public FileSystem {
 
   // The node a path names; a trailing "/" names only a directory.
   const Node* Find(const std::string& path) const;
+  class Held;
   // The node as it was kept open, else as it is now (null when there is
   // none); counts a look at the path when it was not kept. Fails for a path
   // that does not answer. With `toCopy`, a kept file whose bytes were not

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ class ScriptedBoxes : public MessageBoxes {
   int MsgBox(const std::string& prompt, int style) override {
     prompts.push_back(prompt);
     styles.push_back(style);
+    if (whileOpen) whileOpen(prompt);
     if (style != kStyleYesNo) return kAnswerOk;
     if (answers.empty()) return kAnswerNo;
     int answer = answers.front();
@@ -81,6 +83,8 @@ class ScriptedBoxes : public MessageBoxes {
   }
 
   std::deque<int> answers;  // for the questions; Nein when it runs out
+  // What happens while a box is open (someone at work in the folders).
+  std::function<void(const std::string& prompt)> whileOpen;
   std::vector<std::string> prompts;
   std::vector<int> styles;
 };
