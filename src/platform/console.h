@@ -27,8 +27,9 @@ std::ostream& ConsoleOutput();
 // Opens the null device on each of standard input, output and error that is
 // closed, so that no file opened later takes its number.
 void MakeStandardStreamsValid();
-// A reader of standard output that goes away (kavelin | head -n 1) must not
-// end the program in the middle of its work: writes then just fail.
+// A reader of standard output that goes away (kavelin | head -n 1), or a
+// file that grows past a size limit, must not end the program in the middle
+// of its work: writes then just fail, and are told.
 void IgnoreClosedOutput();
 
 // Who runs the program, and where: for the first line of a log file.

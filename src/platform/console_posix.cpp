@@ -35,7 +35,13 @@ void MakeStandardStreamsValid() {
   }
 }
 
-void IgnoreClosedOutput() { signal(SIGPIPE, SIG_IGN); }
+void IgnoreClosedOutput() {
+  signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f, a quota that signals) would otherwise end
+  // the program in the middle of a copy, without a word: the write then
+  // fails with EFBIG, which is told, and its temporary file goes.
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string UserName() {
   if (const char* name = std::getenv("USER"); name && *name) return name;

@@ -27,6 +27,18 @@ std::string SystemReason(int error) {
     case EINVAL: return "Ungültiges Argument";
     case ETXTBSY: return "Datei wird gerade benutzt";
     case ENOMEM: return "Nicht genügend Speicher";
+    case EFBIG: return "Datei zu groß (Größenbegrenzung überschritten)";
+    // A share that went away: in words an administrator can act on.
+    case ENOTCONN: return "Keine Verbindung zum Server";
+    case ESTALE: return "Die Datei auf dem Server ist nicht mehr erreichbar (veraltetes Handle)";
+    case ETIMEDOUT: return "Zeitüberschreitung der Verbindung zum Server";
+    case EHOSTDOWN: return "Der Server ist nicht in Betrieb";
+    case EHOSTUNREACH: return "Der Server ist nicht erreichbar";
+    case ENETDOWN:
+    case ENETUNREACH: return "Das Netzwerk ist nicht erreichbar";
+    case ECONNRESET:
+    case ECONNABORTED: return "Die Verbindung zum Server wurde unterbrochen";
+    case ECONNREFUSED: return "Der Server hat die Verbindung abgelehnt";
     default: break;
   }
   return std::string("Systemfehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";

@@ -12,6 +12,10 @@ std::string SystemReason(int error) {
     case ERROR_BAD_NET_NAME: return "Netzwerkpfad nicht gefunden";
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR: return "Netzwerkverbindung unterbrochen";
+    case ERROR_SEM_TIMEOUT: return "Zeitüberschreitung der Verbindung zum Server";
+    case ERROR_REM_NOT_LIST:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE: return "Der Server ist nicht erreichbar";
     case ERROR_ACCESS_DENIED: return "Zugriff verweigert";
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return "Datei wird gerade von einem anderen Prozess benutzt";
