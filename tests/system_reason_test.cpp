@@ -15,11 +15,11 @@ namespace {
 
 TEST(SystemReason, TheCommonNetworkFailuresAreToldInWords) {
 #ifdef _WIN32
-  const int codes[] = {ERROR_BAD_NETPATH, ERROR_NETNAME_DELETED, ERROR_UNEXP_NET_ERR, ERROR_SEM_TIMEOUT,
+  const int codes[] = {ERROR_BAD_NETPATH,  ERROR_NETNAME_DELETED,     ERROR_UNEXP_NET_ERR,   ERROR_SEM_TIMEOUT,
                        ERROR_REM_NOT_LIST, ERROR_NETWORK_UNREACHABLE, ERROR_HOST_UNREACHABLE};
 #else
-  const int codes[] = {ENOTCONN, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH, ECONNRESET,
-                       ECONNREFUSED, EFBIG};
+  const int codes[] = {ENOTCONN, ESTALE,      ETIMEDOUT,  EHOSTDOWN,    EHOSTUNREACH,
+                       ENETDOWN, ENETUNREACH, ECONNRESET, ECONNREFUSED, EFBIG};
 #endif
   for (const int code : codes) {
     const std::string reason = SystemReason(code);

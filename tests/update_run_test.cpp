@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -313,6 +314,34 @@ TEST_F(UpdateRunTest, EnvironmentVariablesInTheLinesAreExpanded) {
   EXPECT_EQ(status, RunStatus::kDone);
   EXPECT_EQ(tree.Read("local/home/mmeier.pro"), "meine\n");
   EXPECT_FALSE(tree.Exists("local/home/%KAVELIN_TEST_USER%.pro"));
+}
+
+// A line break in a value (a variable expanded into a line) never makes a
+// line of its own: a forged "ok." stays inside the line that names the path,
+// in the window, the transcript and the lines of trouble.
+TEST_F(UpdateRunTest, AControlCharacterInAValueNeverMakesALineOfItsOwn) {
+  LayTypicalTree();
+  const std::string forged = "x\nok.\r\x1b[2K";
+#ifdef _WIN32
+  _putenv_s("KAVELIN_TEST_FORGE", forged.c_str());
+#else
+  setenv("KAVELIN_TEST_FORGE", forged.c_str(), 1);
+#endif
+  Lines settings = StandardSettings();
+  settings[1] = tree.Path("server/%KAVELIN_TEST_FORGE%.pro");  // no such file: its path is told
+  WriteSettings(settings);
+  Run();
+  const auto oneLine = [](const std::string& line) {
+    return std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  };
+  for (const Lines* lines : {&window.log, &transcript.lines}) {
+    EXPECT_TRUE(std::all_of(lines->begin(), lines->end(), oneLine)) << ::testing::PrintToString(*lines);
+    EXPECT_EQ(std::count(lines->begin(), lines->end(), "ok."), 1) << ::testing::PrintToString(*lines);
+  }
+  EXPECT_NE(std::find(window.log.begin(), window.log.end(),
+                      tree.Path("server/x\xE2\x90\x8Aok.\xE2\x90\x8D\xE2\x90\x9B[2K.pro")),
+            window.log.end())
+      << ::testing::PrintToString(window.log);
 }
 
 }  // namespace

@@ -1,21 +1,27 @@
 #include "run/run_log.h"
 
+#include "run/one_line.h"
+
 namespace kavelin {
 
+// Every line is one line wherever it goes: the window, the transcript, the
+// event entry, a box.
 void RunLog::Line(const std::string& text) {
-  context_.window.AddLogLine(text);
-  Note(text);
+  const std::string line = OneLine(text);
+  context_.window.AddLogLine(line);
+  Note(line);
 }
 
 void RunLog::Trouble(const std::string& text) {
-  context_.window.AddTroubleLine(text);
-  Note(text);
-  if (context_.trouble) context_.trouble->Add(text);
+  const std::string line = OneLine(text);
+  context_.window.AddTroubleLine(line);
+  Note(line);
+  if (context_.trouble) context_.trouble->Add(line);
   troubled_ = true;
 }
 
 void RunLog::Note(const std::string& text) {
-  if (context_.transcript) context_.transcript->Line(text);
+  if (context_.transcript) context_.transcript->Line(OneLine(text));
 }
 
 void RunLog::ListDown() { context_.window.ListDown(); }
@@ -23,7 +29,7 @@ void RunLog::ListDown() { context_.window.ListDown(); }
 int RunLog::Box(const std::string& prompt, int style) {
   ListDown();
   Flush();
-  const int answer = context_.boxes.MsgBox(prompt, style);
+  const int answer = context_.boxes.MsgBox(OneLine(prompt), style);
   // A question's line says it itself.
   if (answer == kAnswerTimedOut && style != kStyleYesNo) Line("Die Meldung wurde ohne Antwort geschlossen.");
   return answer;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/one_line.h"
+
 namespace kavelin {
 
 // Where the run's lines go besides the window: standard output and the log
@@ -37,7 +39,7 @@ class StreamTranscript : public Transcript {
   void Line(const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
-    for (std::ostream* stream : streams_) *stream << text << '\n' << std::flush;
+    for (std::ostream* stream : streams_) *stream << OneLine(text) << '\n' << std::flush;
   }
   void Flush() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -47,7 +49,7 @@ class StreamTranscript : public Transcript {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
     closed_ = true;
-    for (std::ostream* stream : streams_) *stream << lastLine << '\n' << std::flush;
+    for (std::ostream* stream : streams_) *stream << OneLine(lastLine) << '\n' << std::flush;
   }
 
  private:

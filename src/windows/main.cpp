@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "run/command_line.h"
 #include "run/dry_run.h"
+#include "run/one_line.h"
 #include "run/transcript.h"
 #include "run/trouble_record.h"
 #include "run/unattended.h"
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
     std::lock_guard<std::mutex> lock(logMutex);
     std::string why;
     if (!logFile || logFile->Finish(&why)) return;
-    const std::string problem = "Die Protokolldatei " + logPath + " " + why + ".";
+    const std::string problem = kavelin::OneLine("Die Protokolldatei " + logPath + " " + why + ".");
     std::cerr << problem << std::endl;
     output << problem << std::endl;
   };
@@ -128,7 +129,7 @@ int main(int argc, char* argv[]) {
     } else {
       // The run goes on; the administrator learns of it where the output goes.
       const std::string problem =
-          "Die Protokolldatei " + logPath + " kann nicht geöffnet werden: " + opened.reason + ".";
+          kavelin::OneLine("Die Protokolldatei " + logPath + " kann nicht geöffnet werden: " + opened.reason + ".");
       std::cerr << problem << std::endl;
       transcript.Line(problem);
     }
@@ -167,7 +168,7 @@ int main(int argc, char* argv[]) {
     // transcript was closed with the reason, after what a commit in flight
     // had done so far, which the event log is told too.
     std::string done;
-    for (const std::string& line : kavelin::AbandonCopiesInProgress()) done += line + "\n";
+    for (const std::string& line : kavelin::AbandonCopiesInProgress()) done += kavelin::OneLine(line) + "\n";
     endLog();
     TellEventLog(end.status, trouble, commandLine.eventLogAll,
                  done + "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
