@@ -316,6 +316,24 @@ TEST_F(UpdateRunTest, EnvironmentVariablesInTheLinesAreExpanded) {
   EXPECT_FALSE(tree.Exists("local/home/%KAVELIN_TEST_USER%.pro"));
 }
 
+// A local line that names the settings file itself (another spelling of
+// it, too) would overwrite the eight lines with config.sup: the run stops
+// before any copy, and the settings stay as they are.
+TEST_F(UpdateRunTest, ALocalLineNamingTheSettingsFileStopsTheRun) {
+  LayTypicalTree();
+  Lines settings = StandardSettings();
+  settings[3] = tree.Path("app/../app/kavelin.ini");
+  WriteSettings(settings);
+  const std::string written = tree.Read("app/kavelin.ini");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(status, RunStatus::kStopped);
+  EXPECT_EQ(tree.Read("app/kavelin.ini"), written);
+  EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
+  EXPECT_TRUE(std::any_of(window.log.begin(), window.log.end(), [](const std::string& line) {
+    return line.find("Zeile 4 (die lokale config.sup) nennt die Einstellungsdatei selbst.") != std::string::npos;
+  })) << ::testing::PrintToString(window.log);
+}
+
 // A line break in a value (a variable expanded into a line) never makes a
 // line of its own: a forged "ok." stays inside the line that names the path,
 // in the window, the transcript and the lines of trouble.

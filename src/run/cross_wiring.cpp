@@ -20,18 +20,32 @@ std::string SameFileLine(const Line& line, const Line& other) {
 // overwrite the server's master. Found as files, not as texts, so that
 // another spelling or a link is caught too. A pair whose two lines name one
 // file is left alone (a workstation that is its own file server).
-std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool serverExists[3]) {
+std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool serverExists[3],
+                        const std::string& settingsPath) {
   const Line servers[] = {{1, &settings.serverSup, "die config.sup auf dem Server"},
                           {2, &settings.serverPro, "die config.pro auf dem Server"},
                           {3, &settings.serverHome, "die config.pro(home) auf dem Server"}};
   const Line locals[] = {{4, &settings.localSup, "die lokale config.sup"},
                          {5, &settings.localPro, "die lokale config.pro"},
                          {6, &settings.localHome, "die lokale config.pro(home)"}};
-  PathFacts serverFacts[3], localFacts[3];
+  PathFacts serverFacts[3], localFacts[3], settingsFacts;
   for (int i = 0; i < 3; ++i) {
     if (!fs.Inspect(*locals[i].path, &localFacts[i])) localFacts[i] = PathFacts{};
     // A server file known to be missing costs no further round trip.
     if (!serverExists[i] || !fs.Inspect(*servers[i].path, &serverFacts[i])) serverFacts[i] = PathFacts{};
+  }
+  if (!fs.Inspect(settingsPath, &settingsFacts)) settingsFacts = PathFacts{};
+  for (int l = 0; l < 3; ++l) {
+    const PathFacts& local = localFacts[l];
+    if (local.kind != PathKind::kPlainFile || local.size != settingsFacts.size ||
+        local.lastWrite != settingsFacts.lastWrite) {
+      continue;
+    }
+    bool same = false;
+    if (fs.SameFile(*locals[l].path, settingsPath, &same) && same) {
+      return "Zeile " + std::to_string(locals[l].number) + " (" + locals[l].what +
+             ") nennt die Einstellungsdatei selbst.";
+    }
   }
   for (int l = 0; l < 3; ++l) {
     for (int s = 0; s < 3; ++s) {
@@ -58,6 +72,24 @@ std::string CrossWiring(FileSystem& fs, const Settings& settings, const bool ser
       if (fs.SameFile(*locals[l].path, *locals[m].path, &same) && same) {
         return SameFileLine(locals[m], locals[l]);
       }
+    }
+  }
+  return std::string();
+}
+
+std::string FileNamedBy(FileSystem& fs, const Settings& settings, const std::string& settingsPath,
+                        const std::string& path) {
+  bool same = false;
+  if (fs.SameFile(path, settingsPath, &same) && same) return "die Einstellungsdatei";
+  const Line lines[] = {{1, &settings.serverSup, "die config.sup auf dem Server"},
+                        {2, &settings.serverPro, "die config.pro auf dem Server"},
+                        {3, &settings.serverHome, "die config.pro(home) auf dem Server"},
+                        {4, &settings.localSup, "die lokale config.sup"},
+                        {5, &settings.localPro, "die lokale config.pro"},
+                        {6, &settings.localHome, "die lokale config.pro(home)"}};
+  for (const Line& line : lines) {
+    if (fs.SameFile(path, *line.path, &same) && same) {
+      return "Zeile " + std::to_string(line.number) + " (" + line.what + ")";
     }
   }
   return std::string();

@@ -48,6 +48,7 @@ RunStatus DryRun(const RunContext& context) {
   run.linesHelp = context.linesHelp;
   run.trouble = context.trouble;
   run.why = tell;
+  run.settingsRead = context.settingsRead;
   const RunStatus status = RunUpdate(run);
   tell("Ein Start endete voraussichtlich mit Rückgabewert " + std::to_string(static_cast<int>(status)) + ".");
   if (transcript) transcript->Flush();

@@ -11,6 +11,7 @@
 #include "run/run_window.h"
 #include "run/transcript.h"
 #include "run/trouble_record.h"
+#include "settings/settings_file.h"
 
 namespace kavelin {
 
@@ -38,6 +39,10 @@ struct RunContext {
   // as written and as used) and why it does what it does next (a decision
   // that changes no file, or why a file is replaced); a start tells no one.
   std::function<void(const std::string&)> why = {};
+  // Told once the lines are read (as many as there are), before anything is
+  // looked at or copied; a refusal it answers (a log file of --log= that is
+  // one of the files the lines name) stops the run with status 3.
+  std::function<std::string(const Settings& settings, const std::string& settingsPath)> settingsRead = {};
 };
 
 }  // namespace kavelin

@@ -32,14 +32,34 @@ class Transcript {
 class StreamTranscript : public Transcript {
  public:
   explicit StreamTranscript(std::vector<std::ostream*> streams = {}) : streams_(std::move(streams)) {}
-  void Add(std::ostream* stream) { streams_.push_back(stream); }
+  void Add(std::ostream* stream) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    streams_.push_back(stream);
+  }
+  // The lines are kept from now on, for a stream added later (a log file
+  // opened once the settings have been read).
+  void KeepLines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keep_ = true;
+  }
+  // Adds `stream` with every line kept so far; no more are kept.
+  void AddWithKeptLines(std::ostream* stream) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& line : kept_) *stream << line << '\n';
+    *stream << std::flush;
+    kept_.clear();
+    keep_ = false;
+    streams_.push_back(stream);
+  }
 
   // The run writes from its thread, the window or a signal when the run is
   // ended early.
   void Line(const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
-    for (std::ostream* stream : streams_) *stream << OneLine(text) << '\n' << std::flush;
+    const std::string line = OneLine(text);
+    if (keep_) kept_.push_back(line);
+    for (std::ostream* stream : streams_) *stream << line << '\n' << std::flush;
   }
   void Flush() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -55,6 +75,8 @@ class StreamTranscript : public Transcript {
  private:
   std::mutex mutex_;
   bool closed_ = false;
+  bool keep_ = false;
+  std::vector<std::string> kept_;
   std::vector<std::ostream*> streams_;
 };
 

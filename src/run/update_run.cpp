@@ -188,6 +188,14 @@ RunStatus RunUpdate(const RunContext& context) {
   } catch (const SettingsError& error) {
     return StopForSettings(log, UnreadableStop(error, context.deadline.Patience()));
   }
+  // The lines as far as they go are known now: a log file that is one of
+  // their files is refused before a line of it is written.
+  if (context.settingsRead) {
+    if (const std::string refused = context.settingsRead(settings, settingsPath); !refused.empty()) {
+      StopForSettings(log, refused);
+      return RunStatus::kUsage;
+    }
+  }
   // A line too few would shift every value after it: config.sup written over
   // a config.pro. Nothing is touched until all six files are named.
   if (created && gaps.missing.size() == 8) {
@@ -220,7 +228,7 @@ RunStatus RunUpdate(const RunContext& context) {
       CheckServerFile(context, log, settings.serverHome, "Datei config.pro(home) auf Server nicht vorhanden ")};
   log.ListDown();
   // Before anything is copied.
-  if (const std::string wiring = CrossWiring(fs, settings, serverExists); !wiring.empty()) {
+  if (const std::string wiring = CrossWiring(fs, settings, serverExists, settingsPath); !wiring.empty()) {
     return StopForSettings(log, CrossWiredStop(settingsPath, wiring));
   }
 

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "platform/log_file.h"
 #include "platform/paths.h"
 #include "run/command_line.h"
+#include "run/cross_wiring.h"
 #include "run/dry_run.h"
 #include "run/one_line.h"
 #include "run/transcript.h"
@@ -22,6 +25,7 @@
 #include "run/unattended.h"
 #include "run/update_run.h"
 #include "settings/expand_environment.h"
+#include "settings/settings_file.h"
 #include "windows/run_in_window.h"
 #include "windows/started_run.h"
 
@@ -40,9 +44,15 @@ std::string StartLine() {
 // this start's, so that the lines of starts sharing one file can be told
 // apart (the start's first line gives its time and user).
 std::string LogTag() {
-  const auto start = static_cast<unsigned>(kavelin::ProcessNumber() ^ static_cast<unsigned>(std::time(nullptr)));
+  // The process and the clock's finest unit, mixed, so that starts moments
+  // apart (their process numbers one apart) do not share a number.
+  const auto nanoseconds = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  std::uint64_t mixed = (static_cast<std::uint64_t>(kavelin::ProcessNumber()) * 0x9E3779B97F4A7C15ULL) ^ nanoseconds;
+  mixed ^= mixed >> 29;
+  mixed *= 0xBF58476D1CE4E5B9ULL;
+  mixed ^= mixed >> 32;
   char number[8];
-  std::snprintf(number, sizeof number, "%04x", start & 0xFFFFu);
+  std::snprintf(number, sizeof number, "%04x", static_cast<unsigned>(mixed & 0xFFFFu));
   return "[" + kavelin::MachineName() + " " + number + "] ";
 }
 
@@ -121,11 +131,20 @@ int main(int argc, char* argv[]) {
     if (!commandLine.dryRun) TellEventLog(kavelin::RunStatus::kDoneWithTrouble, trouble, commandLine.eventLogAll, cut);
     std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
   });
-  if (!logPath.empty()) {
+  std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem(deadline);
+  const std::string settingsFile = kavelin::ExpandEnvironment(commandLine.settingsFile);
+  // The log is opened once the lines are known, so that it is never one of
+  // their files (its lines appended to a config.pro, or to the server's
+  // master that every workstation copies): the lines until then are kept
+  // for it.
+  bool logTried = false;
+  const auto openLog = [&] {
     std::lock_guard<std::mutex> lock(logMutex);
+    if (logPath.empty() || logTried) return;
+    logTried = true;
     if (kavelin::Outcome opened = kavelin::LogFile::Open(logPath, deadline, &logFile, LogTag())) {
       *logFile << StartLine() << '\n' << std::flush;
-      transcript.Add(logFile.get());
+      transcript.AddWithKeptLines(logFile.get());
     } else {
       // The run goes on; the administrator learns of it where the output goes.
       const std::string problem =
@@ -133,9 +152,37 @@ int main(int argc, char* argv[]) {
       std::cerr << problem << std::endl;
       transcript.Line(problem);
     }
-  }
-  std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem(deadline);
-  const std::string settingsFile = kavelin::ExpandEnvironment(commandLine.settingsFile);
+  };
+  const auto logRefusal = [&](const std::string& named) {
+    return "Die Protokolldatei " + logPath + " (--log=) ist dieselbe Datei wie " + named +
+           "; sie wird nicht beschrieben, und es wird nichts kopiert.";
+  };
+  bool logRefused = false;
+  const auto settingsRead = [&](const kavelin::Settings& settings, const std::string& settingsPath) -> std::string {
+    if (logPath.empty()) return {};
+    if (const std::string named = kavelin::FileNamedBy(*fs, settings, settingsPath, logPath); !named.empty()) {
+      logRefused = true;
+      return logRefusal(named);
+    }
+    openLog();
+    return {};
+  };
+  // A run that stopped before its lines were known: the log, unless it is
+  // the settings file itself.
+  const auto openLogAfterAStop = [&] {
+    if (logPath.empty() || logRefused) return;
+    const std::string settingsPath =
+        settingsFile.empty() ? kavelin::SettingsPath(kavelin::ApplicationDirectory()) : settingsFile;
+    bool same = false;
+    if (fs->SameFile(logPath, settingsPath, &same) && same) {
+      const std::string problem = kavelin::OneLine(logRefusal("die Einstellungsdatei"));
+      std::cerr << problem << std::endl;
+      output << problem << std::endl;
+      return;
+    }
+    openLog();
+  };
+  if (!logPath.empty()) transcript.KeepLines();
   if (windowless) {
     kavelin::UnattendedWindow window;
     kavelin::UnattendedBoxes boxes;
@@ -145,12 +192,14 @@ int main(int argc, char* argv[]) {
     context.deadline = deadline;
     context.trouble = &trouble;
     context.linesHelp = "siehe kavelin --help";
+    context.settingsRead = settingsRead;
     if (!commandLine.noWindow && !commandLine.dryRun) {
       transcript.Line(
           "Kein Fenster möglich (keine Anzeige): der Lauf geht ohne Fenster, Rückfragen werden mit "
           "Nein beantwortet.");
     }
     const kavelin::RunStatus status = commandLine.dryRun ? kavelin::DryRun(context) : kavelin::RunUpdate(context);
+    openLogAfterAStop();
     endLog();
     // A dry run changes nothing and tells only its reader.
     if (!commandLine.dryRun) TellEventLog(status, trouble, commandLine.eventLogAll);
@@ -159,7 +208,7 @@ int main(int argc, char* argv[]) {
   // The run's file work goes on while the toolkit starts and the window is
   // built; the window shows what it did as soon as it is there.
   StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
-                 deadline, &trouble);
+                 deadline, &trouble, settingsRead);
   QApplication app(argc, argv);
   const WindowedEnd end = RunInWindow(run, commandLine.troubleCloseSeconds);
   if (end.abandoned) {
@@ -174,6 +223,7 @@ int main(int argc, char* argv[]) {
                  done + "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
     std::_Exit(static_cast<int>(end.status));
   }
+  openLogAfterAStop();
   endLog();
   TellEventLog(end.status, trouble, commandLine.eventLogAll);
   // The run's status, however the window was closed afterwards.

@@ -5,11 +5,13 @@
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
                        kavelin::FallbackDirectories fallbacks, kavelin::Transcript* transcript,
-                       std::string settingsFile, kavelin::Deadline deadline, kavelin::TroubleRecord* trouble)
+                       std::string settingsFile, kavelin::Deadline deadline, kavelin::TroubleRecord* trouble,
+                       decltype(kavelin::RunContext::settingsRead) settingsRead)
     : context_{fs, bridge_, bridge_, std::move(applicationDirectory), std::move(fallbacks), transcript} {
   context_.settingsFile = std::move(settingsFile);
   context_.deadline = deadline;
   context_.trouble = trouble;
+  context_.settingsRead = std::move(settingsRead);
   thread_ = std::thread([this] {
     status_ = kavelin::RunUpdate(context_);
     done_ = true;

@@ -19,7 +19,8 @@ class StartedRun {
   // directory; `deadline` is --timeout= from the program's start.
   StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory, kavelin::FallbackDirectories fallbacks,
              kavelin::Transcript* transcript, std::string settingsFile = {},
-             kavelin::Deadline deadline = kavelin::Deadline(), kavelin::TroubleRecord* trouble = nullptr);
+             kavelin::Deadline deadline = kavelin::Deadline(), kavelin::TroubleRecord* trouble = nullptr,
+             decltype(kavelin::RunContext::settingsRead) settingsRead = {});
   // Lets go of the window, so that a run waiting for one or for an answer
   // goes on at once, and waits for the run's end.
   ~StartedRun();

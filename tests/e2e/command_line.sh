@@ -122,4 +122,16 @@ if [[ $program != *.exe ]]; then
   [ "$(ls "$demo/plot" | wc -l)" -eq "$plot_files" ] || fail "SIGTERM deleted plot files"
   ! ls -a "$demo/local/text" | grep -q '^\.kavelin-' || fail "a temporary file was left"
 fi
+
+# A log file that is one of the files of the lines, or the settings file, is
+# refused (status 3) before a line is written: a local config file would
+# take the log's lines (and be newer than the server's), the server's master
+# would carry them to every workstation.
+for target in local/text/config.sup server/config.sup kavelin.ini; do
+  before=$(md5sum <"$demo/$target")
+  status=0; run "$(log_arg "$demo/$target")" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 3 ] || fail "a log file that is $target: status $status, not 3"
+  [ "$(md5sum <"$demo/$target")" = "$before" ] || fail "a log file that is $target: it was written"
+  text "$work/out" | grep -q ' (--log=) ist dieselbe Datei wie ' || fail "the refusal of $target is not told: $(cat "$work/out")"
+done
 echo "ok (command line)"
