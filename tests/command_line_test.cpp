@@ -26,6 +26,11 @@ TEST(ParseCommandLine, KnowsItsOptionsAndRefusesTheRest) {
       {{"--log=a b.log"}, false, Action::kRun, "a b.log"},
       {{"--help"}, false, Action::kHelp, ""},
       {{"--log=x", "--help"}, false, Action::kHelp, "x"},
+      // The whole line is understood or refused, whatever the order.
+      {{"--help", "--unsinn"}, false, Action::kRefused, ""},
+      {{"--unsinn", "--help"}, false, Action::kRefused, ""},
+      {{"--version", "--help"}, false, Action::kVersion, ""},
+      {{"--help", "--help"}, false, Action::kRefused, ""},
       {{"/?"}, true, Action::kHelp, ""},
       {{"/?"}, false, Action::kRefused, ""},
       {{"--version"}, false, Action::kVersion, ""},
@@ -59,7 +64,11 @@ TEST(ParseCommandLine, TakesTheSettingsFileAndTheWaysToRun) {
       {{"--no-window", "--log=x.log"}, Action::kRun, "", false, true},
       {{"--ini="}, Action::kRefused, "", false, false},
       {{"--ini=a.ini", "--ini=b.ini"}, Action::kRefused, "", false, false},
-      {{"--dry-run", "--no-window"}, Action::kRefused, "", false, false},
+      // A dry run has no window: --no-window beside it is no mistake.
+      {{"--dry-run", "--no-window"}, Action::kRun, "", true, true},
+      // Each option once, flags too: a second one would be silently unused.
+      {{"--dry-run", "--dry-run"}, Action::kRefused, "", false, false},
+      {{"--no-window", "--no-window"}, Action::kRefused, "", false, false},
       {{"--dry-run=ja"}, Action::kRefused, "", false, false},
   };
   for (const Case& c : cases) {
@@ -78,6 +87,9 @@ TEST(ParseCommandLine, TakesTheTimeoutInWholeSeconds) {
   EXPECT_EQ(ParseCommandLine({}, false).timeoutSeconds, 30);
   EXPECT_EQ(ParseCommandLine({"--timeout=3"}, false).timeoutSeconds, 3);
   EXPECT_EQ(ParseCommandLine({"--timeout=86400"}, false).timeoutSeconds, 86400);
+  // Given twice, as --log= twice: refused, not the last one taken.
+  EXPECT_EQ(ParseCommandLine({"--timeout=3", "--timeout=4"}, false).action, Action::kRefused);
+  EXPECT_EQ(ParseCommandLine({"--trouble-close=0", "--trouble-close=5"}, false).action, Action::kRefused);
   for (const char* wrong : {"--timeout=", "--timeout=0", "--timeout=-1", "--timeout=2.5", "--timeout=86401",
                             "--timeout=999999999999", "--timeout=drei"}) {
     EXPECT_EQ(ParseCommandLine({wrong}, false).action, Action::kRefused) << wrong;

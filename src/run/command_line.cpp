@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace kavelin {
@@ -21,6 +23,9 @@ CommandLine Refused(std::string why) {
   return line;
 }
 
+// Not given (yet): told apart from every value an option can take.
+constexpr int kUnset = -2;
+
 // "--log=" and "--ini=": the file named, once. `what` is the file's kind.
 bool TakeFile(const std::string& argument, const char* option, const char* what, std::string* file,
               CommandLine* refused) {
@@ -41,6 +46,10 @@ bool TakeFile(const std::string& argument, const char* option, const char* what,
 // not wait for ever. False when it is not that option.
 bool TakeSeconds(const std::string& argument, const char* option, int least, int* seconds, CommandLine* refused) {
   if (argument.rfind(option, 0) != 0) return false;
+  if (*seconds != kUnset) {
+    *refused = Refused(std::string(option) + " ist mehrfach angegeben; es gilt nur eine Angabe.");
+    return true;
+  }
   const std::string value = argument.substr(std::string(option).size());
   const bool digits = !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
   const int given = digits ? std::stoi(value) : -1;
@@ -55,16 +64,22 @@ bool TakeSeconds(const std::string& argument, const char* option, int least, int
 
 }  // namespace
 
+// One rule for every option: each is given once at most, and the whole line
+// is understood or refused, whatever its order; --help and --version are
+// answered only for a line understood.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool slashOptions) {
   CommandLine line;
+  line.timeoutSeconds = kUnset;
+  line.troubleCloseSeconds = kUnset;
+  std::optional<CommandLine::Action> asked;
+  std::set<std::string> flags;
+  const auto once = [&](const std::string& flag) { return flags.insert(flag).second; };
   for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h" || (slashOptions && argument == "/?")) {
-      line.action = CommandLine::Action::kHelp;
-      return line;
-    }
-    if (argument == "--version") {
-      line.action = CommandLine::Action::kVersion;
-      return line;
+    const bool help = argument == "--help" || argument == "-h" || (slashOptions && argument == "/?");
+    if (help || argument == "--version") {
+      if (!once(help ? "--help" : argument)) return Refused(argument + " ist mehrfach angegeben.");
+      if (!asked) asked = help ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
+      continue;
     }
     CommandLine refused;
     if (TakeFile(argument, kLogOption, "Protokolldatei", &line.logFile, &refused) ||
@@ -77,24 +92,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool sla
       if (refused.action == CommandLine::Action::kRefused) return refused;
       continue;
     }
-    if (argument == kEventLogOption) {
-      line.eventLogAll = true;
-      continue;
-    }
-    if (argument == "--dry-run") {
-      line.dryRun = true;
-      continue;
-    }
-    if (argument == "--no-window") {
-      line.noWindow = true;
+    bool* flag = argument == kEventLogOption ? &line.eventLogAll
+                 : argument == "--dry-run"   ? &line.dryRun
+                 : argument == "--no-window" ? &line.noWindow
+                                             : nullptr;
+    if (flag) {
+      if (!once(argument)) return Refused(argument + " ist mehrfach angegeben.");
+      *flag = true;
       continue;
     }
     line.action = CommandLine::Action::kRefused;
     line.refusal = "Unbekannte Angabe auf der Befehlszeile: " + argument + "\n" + kUsage;
     return line;
   }
-  // A dry run shows no window anyway; asking for both is a mistake.
-  if (line.dryRun && line.noWindow) return Refused("--dry-run und --no-window schließen einander aus.");
+  if (line.timeoutSeconds == kUnset) line.timeoutSeconds = kDefaultTimeoutSeconds;
+  if (line.troubleCloseSeconds == kUnset) line.troubleCloseSeconds = -1;
+  // A dry run shows no window anyway: --no-window beside it changes nothing.
+  if (asked) line.action = *asked;
   return line;
 }
 

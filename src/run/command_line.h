@@ -7,14 +7,17 @@ namespace kavelin {
 
 // What the command line asks for. With no arguments the program runs as it
 // always has.
+// How long a start waits for shares when --timeout= does not say.
+inline constexpr int kDefaultTimeoutSeconds = 30;
+
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefused };
   Action action = Action::kRun;
-  std::string logFile;       // --log=FILE: every line of standard output also goes there
-  std::string settingsFile;  // --ini=FILE: the settings file, as written (%NAME% not yet expanded)
-  bool dryRun = false;       // --dry-run: look at everything, touch nothing
-  bool noWindow = false;     // --no-window: the run without a window, nobody to answer
-  int timeoutSeconds = 30;   // --timeout=SECONDS: how long the server side is waited for
+  std::string logFile;                          // --log=FILE: every line of standard output also goes there
+  std::string settingsFile;                     // --ini=FILE: the settings file, as written (%NAME% not yet expanded)
+  bool dryRun = false;                          // --dry-run: look at everything, touch nothing
+  bool noWindow = false;                        // --no-window: the run without a window, nobody to answer
+  int timeoutSeconds = kDefaultTimeoutSeconds;  // --timeout=SECONDS: how long the server side is waited for
   // --trouble-close=SECONDS: a window that shows trouble closes itself after
   // that long; -1: it stays open until the user closes it.
   int troubleCloseSeconds = -1;
