@@ -3,6 +3,6 @@
 namespace kavelin {
 
 // A Linux workstation has its log file (--log=) and the exit status.
-void WriteEvent(EventKind, const std::string&) {}
+bool WriteEvent(EventKind, const std::string&) { return true; }
 
 }  // namespace kavelin

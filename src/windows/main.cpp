@@ -71,7 +71,9 @@ void TellEventLog(kavelin::RunStatus status, const kavelin::TroubleRecord& troub
                      ": Rückgabewert " + std::to_string(static_cast<int>(status)) + ".";
   for (const std::string& line : trouble.Lines()) text += "\n" + line;
   if (!last.empty()) text += "\n" + last;
-  kavelin::WriteEvent(kind, text);
+  // Where the output goes, for the administrator who would look there.
+  if (!kavelin::WriteEvent(kind, text))
+    std::cerr << "Der Eintrag im Ereignisprotokoll wurde nicht angenommen." << std::endl;
 }
 
 }  // namespace
