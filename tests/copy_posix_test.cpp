@@ -87,6 +87,29 @@ TEST_F(CopyTest, CopiesOnlyThePermissionBits) {
   EXPECT_EQ(Inode(tree.Path("local/config.pro")), first);
 }
 
+// Run as root (a login script of the system's) on a user's files: the
+// replaced file keeps its owner and group, a new one in a user's folder
+// takes the folder's, so that the user can still read it (here with the
+// server's mode 0600). Its backup is the old file itself, owner and all.
+TEST_F(CopyTest, AReplacedFileKeepsItsOwnerAndANewOneTakesItsFolders) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  constexpr uid_t kUser = 65534;
+  constexpr gid_t kGroup = 65534;
+  ASSERT_EQ(chmod(tree.Path("server/config.pro").c_str(), 0600), 0);
+  ASSERT_EQ(chown(tree.Path("local").c_str(), kUser, kGroup), 0);
+  ASSERT_EQ(chown(tree.Path("local/config.pro").c_str(), kUser, kGroup), 0);
+  ASSERT_TRUE(
+      fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplaceKeepingBackup));
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/new.pro"), CopyMode::kCreateOnly));
+  for (const char* name : {"local/config.pro", "local/config.pro.bak", "local/new.pro"}) {
+    struct stat st;
+    ASSERT_EQ(stat(tree.Path(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_uid, kUser) << name;
+    EXPECT_EQ(st.st_gid, kGroup) << name;
+  }
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+}
+
 // An administrator's link to a shared config.pro stays a link; the shared
 // file gets the new content (and its backup lies beside it).
 TEST_F(CopyTest, ALinkedTargetStaysALinkAndItsFileIsReplaced) {

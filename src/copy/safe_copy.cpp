@@ -434,6 +434,7 @@ class PreviousVersion {
     Outcome result = (code = OpenTarget(target, &original)) != 0 ? CallFailure(code)
                                                                  : CopyContent(originalBytes, copy_, old.size, &copied);
     if (result && (code = copy_.TakeStamp(old)) != 0) result = CallFailure(code);
+    if (result && (code = copy_.TakeOwner(old)) != 0) result = CallFailure(code);
     if (result && (code = copy_.Flush()) != 0) result = CallFailure(code);
     result.atSource = false;  // the old file is local
     return result;
@@ -568,6 +569,13 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
     return HeldFailure(code, target);
   }
 
+  // A replaced file keeps its owner, a new one takes its folder's: a start
+  // run as root (a login script of the system's) must not take a user's
+  // files from them.
+  Facts owner = now.facts;
+  if (now.exists || Identify(folder.empty() ? "." : folder, &owner) == 0) {
+    if (Code code = temp.file().TakeOwner(owner)) return CallFailure(code);
+  }
   // Whoever waited for this copy may have given up: then nothing changes.
   if (turnOnThisThread && !turnOnThisThread->BeginCommit()) return NoAnswer();
   auto inProgress = InProgress::Files().Lock();

@@ -40,6 +40,9 @@ struct Facts {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   std::uint32_t links = 0;  // the file's names
+  // Who owns it, where the system keeps it so (POSIX); nothing else.
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
 
   bool SameFile(const Facts& other) const { return volume == other.volume && index == other.index; }
 };
@@ -80,6 +83,9 @@ class File {
   Code Rewind();
   // The source's last-write time and what else travels with a copy.
   Code TakeStamp(const Facts& source);
+  // The owner and group of `like`, where the process may give them (POSIX,
+  // as root); otherwise the file keeps its own, and that is no failure.
+  Code TakeOwner(const Facts& like);
   // Down to the disk.
   Code Flush();
   Code Close();

@@ -72,6 +72,8 @@ Facts FactsOf(const struct stat& st) {
   facts.volume = st.st_dev;
   facts.index = st.st_ino;
   facts.links = static_cast<std::uint32_t>(st.st_nlink);
+  facts.owner = st.st_uid;
+  facts.group = st.st_gid;
   return facts;
 }
 
@@ -99,6 +101,8 @@ Code File::LookAsOpened(Facts* facts) {
   st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   st.st_ino = sx.stx_ino;
   st.st_nlink = sx.stx_nlink;
+  st.st_uid = sx.stx_uid;
+  st.st_gid = sx.stx_gid;
   *facts = FactsOf(st);
   return 0;
 }
@@ -114,6 +118,11 @@ Code File::TakeStamp(const Facts& source) {
   const timespec times[2] = {{0, UTIME_NOW},
                              {static_cast<time_t>(source.written.seconds), static_cast<long>(source.written.fraction)}};
   return futimens(Fd(native_), times) == 0 ? 0 : LastError();
+}
+
+Code File::TakeOwner(const Facts& like) {
+  if (fchown(Fd(native_), like.owner, like.group) == 0) return 0;
+  return errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? 0 : LastError();
 }
 
 Code File::Flush() { return fsync(Fd(native_)) == 0 ? 0 : LastError(); }
@@ -258,6 +267,8 @@ Code Identify(const std::string& path, Facts* facts) {
   facts->volume = st.st_dev;
   facts->index = st.st_ino;
   facts->links = static_cast<std::uint32_t>(st.st_nlink);
+  facts->owner = st.st_uid;
+  facts->group = st.st_gid;
   return 0;
 }
 

@@ -116,6 +116,10 @@ Code File::TakeStamp(const Facts& source) {
   return SetFileInformationByHandle(AsHandle(native_), FileBasicInfo, &basic, sizeof basic) ? 0 : LastError();
 }
 
+// A new file takes its folder's inherited rights, a replaced one is renamed
+// over the old: there is no owner to hand on.
+Code File::TakeOwner(const Facts&) { return 0; }
+
 Code File::Flush() { return FlushFileBuffers(AsHandle(native_)) ? 0 : LastError(); }
 
 Code File::Close() {
