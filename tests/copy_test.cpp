@@ -38,6 +38,23 @@ INSTANTIATE_TEST_SUITE_P(Times, FarTimeCopyTest,
                          ::testing::Values("2262-04-12 00:00:00", "2400-02-29 12:30:45.500", "1969-12-31 23:59:58.500",
                                            "1950-06-01 00:00:00.250"));
 
+// A folder where the backup belongs cannot take the old file: nothing is
+// replaced, the folder stays, and the plan (the dry run) says the same.
+TEST_F(CopyTest, AFolderWhereTheBackupBelongsKeepsTheOldFile) {
+  tree.Write("local/config.pro.bak/inhalt.txt", "bleibt");
+  const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
+  CopyPlan plan = CopyPlan::kLeave;
+  const Outcome planned = fs->PlanCopy(server, local, CopyMode::kReplaceKeepingBackup, &plan);
+  const Outcome copied = fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup);
+  EXPECT_FALSE(copied);
+  EXPECT_FALSE(planned) << "the plan promises a backup that the copy cannot make";
+  EXPECT_EQ(planned.reason, copied.reason);
+  EXPECT_NE(copied.reason.find("Sicherungskopie"), std::string::npos) << copied.reason;
+  EXPECT_EQ(tree.Read("local/config.pro"), "alt\n");
+  EXPECT_EQ(tree.Read("local/config.pro.bak/inhalt.txt"), "bleibt");
+  EXPECT_EQ(tree.Listing("local"), "config.pro config.pro.bak");
+}
+
 TEST_F(CopyTest, FailIfExistsLeavesAnExistingTargetUntouched) {
   Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kCreateOnly);
   EXPECT_FALSE(copied);

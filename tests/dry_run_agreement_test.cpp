@@ -52,7 +52,18 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
 }
 
 // What a local file of a pair is, against the server's.
-enum class Local { kMissing, kOlder, kNewer, kSame, kSameSecondOtherSize, kOtherModeOnly, kFifo, kFolder, kNoFolder };
+enum class Local {
+  kMissing,
+  kOlder,
+  kNewer,
+  kSame,
+  kSameSecondOtherSize,
+  kOtherModeOnly,
+  kFifo,
+  kFolder,
+  kNoFolder,
+  kOlderWithAFolderAsItsBackup,
+};
 // What a working directory is.
 enum class Work { kFew, kFull, kMissing };
 
@@ -61,7 +72,7 @@ class Workstation {
   Workstation(const testing::TempTree& tree, const std::string& name, std::mt19937& random) : tree_(tree), name_(name) {
     const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     // Windows has no FIFO and no mode of this kind: those draw a file in step.
-    constexpr int kLocals = 9;
+    constexpr int kLocals = 10;
     const char* servers[3] = {"server/config.sup", "server/config.pro", "server/home/config.pro"};
     const char* locals[3] = {"text/config.sup", "text/config.pro", "home/config.pro"};
     for (int i = 0; i < 3; ++i) {
@@ -121,6 +132,10 @@ class Workstation {
       case Local::kSame: Write(path, same, "2026-12-01 10:00:00"); break;
       case Local::kFolder: Write(path + "/inhalt.txt", "bleibt", ""); break;
       case Local::kNoFolder: break;  // not even its folder
+      case Local::kOlderWithAFolderAsItsBackup:
+        Write(path, "older\n", "2026-11-15 09:30:12");
+        Write(path + ".bak/inhalt.txt", "bleibt", "");
+        break;
     }
   }
 

@@ -477,6 +477,15 @@ class PreviousVersion {
   File copy_;
 };
 
+// Whether "<target>.bak" can take the old file: a folder of that name cannot
+// be renamed over (a link, a FIFO or a file can: the name is replaced, never
+// written through), and then nothing is replaced, as when any backup fails.
+Outcome BackupPlaceFree(const std::string& target) {
+  Facts there;
+  if (LookAtTarget(target + kBackupSuffix, &there) != 0 || !there.directory) return Outcome::Ok();
+  return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + NotAFile(true).reason);
+}
+
 // Whether another start put a file with these very bytes there meanwhile:
 // where a missing file was to be made, that is the same as making it.
 bool MadeByAnother(const Judgement& judged, bool failIfExists) { return failIfExists && judged.sameBytes; }
@@ -499,6 +508,9 @@ Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, const 
   const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
   if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
     return HeldFailure(code, target);
+  }
+  if (plan == CopyPlan::kReplace && options.mode == CopyMode::kReplaceKeepingBackup) {
+    if (Outcome free = BackupPlaceFree(target); !free) return free;
   }
   *options.planOnly = plan;
   return Outcome::Ok();
@@ -586,6 +598,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   PreviousVersion previous(folder, inProgress);
   const bool backup = mode == CopyMode::kReplaceKeepingBackup && now.exists && now.facts.plain && !now.sameBytes;
   if (backup) {
+    if (Outcome free = BackupPlaceFree(target); !free) return free;
     record.Reached(InProgress::Step::kKeepingOld);
     if (Outcome kept = previous.Keep(target, now.facts); !kept) {
       return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + kept.reason);
