@@ -1,3 +1,5 @@
+#include "run/housekeeping.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,6 +174,24 @@ TEST_F(HousekeepingTest, FileGoneBeforeItsTurnIsSkipped) {
   EXPECT_EQ(std::count_if(window.log.begin(), window.log.end(),
                           [](const std::string& line) { return line.rfind("Datei ", 0) == 0; }),
             0);
+}
+
+// A program ended while it empties a directory says how many of its files
+// were deleted by then (the signal's line and EXIT's ask this); none is
+// being emptied before and after.
+TEST_F(HousekeepingTest, HowManyWereDeletedIsToldWhileTheDeletingGoesOn) {
+  LayTypicalTree();
+  FillPlot(101);
+  std::string midway;
+  int deletes = 0;
+  fs.beforeCall = [&](const testing::FileCall& call) {
+    if (call.op == FileOp::Delete && ++deletes == 51) midway = DeletingCut();
+  };
+  EXPECT_EQ(DeletingCut(), "");
+  boxes.answers = {kAnswerYes};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(midway, "50 Dateien in " + tree.Path("work/plot/") + " gelöscht, dann abgebrochen.");
+  EXPECT_EQ(DeletingCut(), "");
 }
 
 // While the question is open, the plot folder is renamed and another

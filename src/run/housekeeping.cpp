@@ -1,5 +1,6 @@
 #include "run/housekeeping.h"
 
+#include <mutex>
 #include <vector>
 
 #include "filefacts/probes.h"
@@ -25,6 +26,36 @@ WorkingDirectoryKind TrailDirectoryKind(const std::string& fallback) {
 
 namespace {
 
+// The directory being emptied and how far it got, for DeletingCut.
+struct Deleting {
+  std::mutex mutex;
+  std::string dir;  // empty while none is
+  std::size_t deleted = 0;
+};
+
+Deleting& Now() {
+  static Deleting* now = new Deleting;  // never destroyed: an ending program may still ask
+  return *now;
+}
+
+// While it lives, `dir` is being emptied; Count() tells each file deleted.
+class DeletingIn {
+ public:
+  explicit DeletingIn(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(Now().mutex);
+    Now().dir = dir;
+    Now().deleted = 0;
+  }
+  ~DeletingIn() {
+    std::lock_guard<std::mutex> lock(Now().mutex);
+    Now().dir.clear();
+  }
+  void Count() {
+    std::lock_guard<std::mutex> lock(Now().mutex);
+    ++Now().deleted;
+  }
+};
+
 // The names listed, deleted in the folder listed, through the folder held
 // since: a folder renamed or swapped for a link while the question was open
 // is told, and nothing is deleted.
@@ -37,6 +68,7 @@ void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, Held
     return;
   }
   log.Line(kind.deleteLine);
+  DeletingIn deleting(dir);
   std::size_t failures = 0, deleted = 0;
   for (const std::string& name : names) {
     // The separator is added when the configured value lacks it, so that a
@@ -47,6 +79,7 @@ void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, Held
     // rather than probing first spares a path lookup in a crowded directory.
     if (Outcome removed = folder.Delete(name); removed) {
       ++deleted;
+      deleting.Count();
     } else if (!removed.notFound) {
       ++failures;
       log.Trouble("Datei " + path + " kann nicht gelöscht werden: " + removed.reason);
@@ -59,6 +92,14 @@ void DeleteListed(const WorkingDirectoryKind& kind, const std::string& dir, Held
 }
 
 }  // namespace
+
+std::string DeletingCut() {
+  std::lock_guard<std::mutex> lock(Now().mutex);
+  if (Now().dir.empty()) return {};
+  const std::size_t deleted = Now().deleted;
+  return (deleted == 1 ? std::string("1 Datei") : std::to_string(deleted) + " Dateien") + " in " + Now().dir +
+         " gelöscht, dann abgebrochen.";
+}
 
 void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, const RunContext& context, RunLog& log) {
   FileSystem& fs = context.fs;

@@ -28,4 +28,9 @@ constexpr std::size_t kFileLimit = 100;
 // offers to delete its files when it holds more than kFileLimit of them.
 void KeepWorkingDirectory(const WorkingDirectoryKind& kind, std::string dir, const RunContext& context, RunLog& log);
 
+// For a program ended while a directory is being emptied: how many of its
+// files were deleted by then ("37 Dateien in … gelöscht, dann abgebrochen."),
+// or empty when none is being emptied. Safe from any thread.
+std::string DeletingCut();
+
 }  // namespace kavelin

@@ -19,6 +19,7 @@
 #include "run/command_line.h"
 #include "run/cross_wiring.h"
 #include "run/dry_run.h"
+#include "run/housekeeping.h"
 #include "run/one_line.h"
 #include "run/transcript.h"
 #include "run/trouble_record.h"
@@ -125,8 +126,10 @@ int main(int argc, char* argv[]) {
   // any thread starts, so that all leave the signals to the watcher.
   kavelin::TroubleRecord trouble;
   kavelin::WatchAbortSignals([&transcript, &endLog, &trouble, &commandLine](const std::string& signal) {
-    // What a commit in flight has done so far, before the reason.
+    // What a commit in flight, or the emptying of a directory, had done so
+    // far, before the reason.
     for (const std::string& line : kavelin::AbandonCopiesInProgress()) transcript.Line(line);
+    if (const std::string deleting = kavelin::DeletingCut(); !deleting.empty()) transcript.Line(deleting);
     const std::string cut = "Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.";
     transcript.Close(cut);
     endLog();

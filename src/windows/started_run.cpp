@@ -1,6 +1,7 @@
 #include "windows/started_run.h"
 
 #include "copy/safe_copy.h"
+#include "run/housekeeping.h"
 #include "run/update_run.h"
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
@@ -35,6 +36,7 @@ void StartedRun::Abandon() {
   const std::vector<std::string> done = kavelin::CommitsInFlight();
   if (context_.transcript) {
     for (const std::string& line : done) context_.transcript->Line(line);
+    if (const std::string deleting = kavelin::DeletingCut(); !deleting.empty()) context_.transcript->Line(deleting);
     context_.transcript->Close("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
   }
   bridge_.Close();
