@@ -28,7 +28,23 @@ TEST(ConcurrentCopies, AStartNeverTakesAnotherStartsFileBetweenItsFlushAndItsRen
   testing::ChildProcess other(kStrace,
                               {"-f", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:delay_enter=500000",
                                KAVELIN_COPY_HELPER, tree.Path("server/a.pro"), tree.Path("local/a.pro")});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Its temporary file whole: it is at its flush or in its rename.
+  const auto whole = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(testing::FsPath(tree.Path("local")))) {
+      std::error_code failed;
+      if (entry.path().filename().string().rfind(".kavelin-", 0) == 0 &&
+          std::filesystem::file_size(entry.path(), failed) == (1u << 20)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool seen = false;
+  while (!(seen = whole()) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(seen) << "the other start never wrote its temporary file";
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/b.pro"), tree.Path("local/b.pro"), CopyMode::kReplace));
   EXPECT_EQ(other.Wait(), 0) << "the other start's copy failed";
