@@ -22,7 +22,8 @@ namespace {
 using testing::CopyTest;
 
 // Root writes into read-only folders: as root, the copy is made by another
-// user (nobody), as a login's would be.
+// user (nobody), as a login's would be. The plan (the dry run's view) fails
+// as the copy does: it cannot make its temporary file there.
 TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
   chmod(tree.Path("local").c_str(), 0555);
   if (geteuid() == 0) {
@@ -30,11 +31,21 @@ TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
     for (const char* path : {"", "server", "server/config.pro", "local", "local/config.pro"}) {
       ASSERT_EQ(chown(tree.Path(path).c_str(), 65534, 65534), 0);
     }
-    testing::ChildProcess copy("/usr/bin/setpriv",
-                               {"--reuid=65534", "--regid=65534", "--clear-groups", KAVELIN_COPY_HELPER,
-                                tree.Path("server/config.pro"), tree.Path("local/config.pro")});
-    EXPECT_EQ(copy.Wait(), 1);
+    for (const bool plan : {true, false}) {
+      std::vector<std::string> arguments = {"--reuid=65534",
+                                            "--regid=65534",
+                                            "--clear-groups",
+                                            KAVELIN_COPY_HELPER,
+                                            tree.Path("server/config.pro"),
+                                            tree.Path("local/config.pro")};
+      if (plan) arguments.push_back("--plan");
+      testing::ChildProcess copy("/usr/bin/setpriv", arguments);
+      EXPECT_EQ(copy.Wait(), 1) << (plan ? "the plan promised a copy that fails" : "the copy");
+    }
   } else {
+    CopyPlan planned = CopyPlan::kLeave;
+    EXPECT_FALSE(
+        fs->PlanCopy(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace, &planned));
     EXPECT_FALSE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace));
   }
   chmod(tree.Path("local").c_str(), 0755);

@@ -505,6 +505,8 @@ Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, const 
     FolderLock lock;
     if (Outcome locked = LockWithin(folder, options.lockUntil, &lock); !locked) return locked;
   }
+  // The copy would make its temporary file there.
+  if (Code code = MayWriteIn(folder)) return CallFailure(code);
   const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
   if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
     return HeldFailure(code, target);

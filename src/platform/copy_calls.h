@@ -184,6 +184,11 @@ std::string FolderOf(const std::string& path);
 // The names in a folder that begin with `prefix`.
 Code ListNames(const std::string& folder, const std::string& prefix, std::vector<std::string>* names);
 
+// 0 when this process may make files in `folder` (what a plan must know
+// that a copy finds out by making one); where the system cannot tell
+// without writing (Windows), 0.
+Code MayWriteIn(const std::string& folder);
+
 // Keeps the other starts out of one folder while it lives: they make and
 // sweep temporary files, and replace files, one at a time.
 class FolderLock {

@@ -217,6 +217,10 @@ Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return ListPlainFileNamesOf(stream, names);
 }
 
+Code MayWriteIn(const std::string& folder) {
+  return faccessat(AT_FDCWD, FolderName(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 Code HoldFolderOpen(const std::string& folder, File* held) {
   const int fd = open(FolderName(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;

@@ -263,6 +263,9 @@ Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
+// The rights of a folder are an ACL that only a write tells for sure.
+Code MayWriteIn(const std::string&) { return 0; }
+
 Code HoldFolderOpen(const std::string& folder, File* held) {
   std::optional<std::wstring> wide = Wide(folder.empty() ? std::string(".") : folder);
   if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
