@@ -113,6 +113,27 @@ TEST_F(DryRunTest, FirstStartWithNothingLocalTellsWhatWouldBeMade) {
   EXPECT_FALSE(tree.Exists("fallback/trail"));
 }
 
+// A new user's first login: the home config.pro's folders are not there
+// yet. The dry run tells each folder a start makes and the file made in
+// it, and predicts a good end; the start then does just that.
+TEST_F(DryRunTest, MissingFoldersOfALocalFileAreToldAndThenMade) {
+  LayTypicalTree();
+  std::vector<std::string> settings = StandardSettings();
+  settings[5] = tree.Path("local/neu/proe/config.pro");
+  WriteSettings(settings);
+  EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kDone);
+  EXPECT_TRUE(Told("  " + tree.Path("local/neu") + ": ein Start legt das Verzeichnis an."));
+  EXPECT_TRUE(Told("  " + tree.Path("local/neu/proe") + ": ein Start legt das Verzeichnis an."));
+  EXPECT_TRUE(Told("  " + tree.Path("local/neu/proe/config.pro") + ": ein Start legt sie aus " +
+                   tree.Path("server/home/config.pro") + " an."));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(status, RunStatus::kDone);
+  EXPECT_EQ(tree.Read("local/neu/proe/config.pro"), "home\n");
+  EXPECT_NE(std::find(window.log.begin(), window.log.end(), "Ordner " + tree.Path("local/neu/proe") + " angelegt."),
+            window.log.end())
+      << ::testing::PrintToString(window.log);
+}
+
 TEST_F(DryRunTest, MissingSettingsFileIsNotCreated) {
   EXPECT_EQ(DryRunLeavingAllAlone(), RunStatus::kStopped);
   EXPECT_FALSE(tree.Exists("app/kavelin.ini"));

@@ -64,7 +64,14 @@ Outcome RecordingFileSystem::Inspect(const std::string& path, PathFacts* facts) 
 
 Outcome RecordingFileSystem::CopyFile(const std::string& existing, const std::string& target, CopyMode mode) {
   CopyPlan plan = CopyPlan::kLeave;
-  if (Outcome planned = next_.PlanCopy(existing, target, mode, &plan); !planned) return planned;
+  // Into a folder this dry run would make, nothing is there yet: the file is
+  // made (its source is read below).
+  const Made* folder = Find(FolderOf(target));
+  if (folder && folder->kind == PathKind::kDirectory) {
+    plan = CopyPlan::kCreate;
+  } else if (Outcome planned = next_.PlanCopy(existing, target, mode, &plan); !planned) {
+    return planned;
+  }
   Made made{PathKind::kPlainFile, 0, {}, existing};
   if (Outcome read = next_.ReadLastWriteTime(existing, &made.written, &made.size); !read) return read;
   std::string stamps;

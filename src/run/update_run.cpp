@@ -1,9 +1,11 @@
 #include "run/update_run.h"
 
 #include <optional>
+#include <vector>
 
 #include "filefacts/probes.h"
 #include "filefacts/stamp.h"
+#include "platform/copy_calls.h"
 #include "platform/paths.h"
 #include "run/cross_wiring.h"
 #include "run/housekeeping.h"
@@ -98,12 +100,37 @@ void RefreshPair(const RunContext& context, RunLog& log, const std::string& titl
   log.ListDown();
 }
 
+// The missing folders of a local file, made from the outermost one in: a new
+// user's first login (%USERPROFILE%\proe\config.pro), as copy tools and
+// file-copy policies do, each told. Nothing is made above a folder that is
+// there: a drive or share root that is missing (or anything that cannot be
+// told) is left to the copy, whose failure tells it.
+void MakeMissingFoldersOf(const RunContext& context, RunLog& log, const std::string& path) {
+  std::vector<std::string> missing;
+  for (std::string folder = WithoutTrailingSeparator(copy_calls::FolderOf(path)); !folder.empty();) {
+    PathFacts facts;
+    if (!context.fs.Inspect(folder, &facts) || facts.kind == PathKind::kDirectory) break;
+    const std::string parent = WithoutTrailingSeparator(copy_calls::FolderOf(folder));
+    if (facts.kind != PathKind::kMissing || parent.empty() || parent == folder) return;
+    missing.push_back(folder);
+    folder = parent;
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (Outcome made = context.fs.MakeDirectory(*folder); !made) {
+      log.Trouble("Der Ordner " + *folder + " kann nicht angelegt werden: " + made.reason);
+      return;
+    }
+    log.Line("Ordner " + *folder + " angelegt.");
+  }
+}
+
 // A local config.pro: created when it is missing. A folder, a FIFO or a
 // device in its place is left as it is, told once: false then.
 bool CreateWhenMissing(const RunContext& context, RunLog& log, const std::string& line, const std::string& from,
                        const std::string& to) {
   PathFacts facts;
   if (!context.fs.Inspect(to, &facts) || facts.kind == PathKind::kMissing) {
+    MakeMissingFoldersOf(context, log, to);
     LogThenCreate(context, log, line, from, to);
     return true;
   }
@@ -238,6 +265,9 @@ RunStatus RunUpdate(const RunContext& context) {
       CreateWhenMissing(context, log, "Datei config.pro(home) wird angelegt ", settings.serverHome, settings.localHome);
   log.ListDown();
 
+  if (PathFacts sup; context.fs.Inspect(settings.localSup, &sup) && sup.kind == PathKind::kMissing) {
+    MakeMissingFoldersOf(context, log, settings.localSup);
+  }
   ReplaceThenLog(context, log, "config.sup schreiben...", settings.serverSup, settings.localSup);
   log.ListDown();
 
