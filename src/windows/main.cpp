@@ -64,8 +64,12 @@ std::string LogTag() {
 // cut's line, which the run did not tell itself.
 void TellEventLog(kavelin::RunStatus status, const kavelin::TroubleRecord& trouble, bool all,
                   const std::string& last = {}) {
-  if (status == kavelin::RunStatus::kDone && !all) return;
-  const kavelin::EventKind kind = status == kavelin::RunStatus::kDone              ? kavelin::EventKind::kInformation
+  // A good start whose log file is lost is told too: the administrator would
+  // otherwise look there in vain.
+  const bool logLost = status == kavelin::RunStatus::kDone && !trouble.Lines().empty();
+  if (status == kavelin::RunStatus::kDone && !all && !logLost) return;
+  const kavelin::EventKind kind = logLost                                          ? kavelin::EventKind::kWarning
+                                  : status == kavelin::RunStatus::kDone            ? kavelin::EventKind::kInformation
                                   : status == kavelin::RunStatus::kDoneWithTrouble ? kavelin::EventKind::kWarning
                                                                                    : kavelin::EventKind::kError;
   std::string text = kavelin::VersionText() + " auf " + kavelin::MachineName() + ", Benutzer " + kavelin::UserName() +
@@ -110,6 +114,8 @@ int main(int argc, char* argv[]) {
   const std::string logPath = kavelin::ExpandEnvironment(commandLine.logFile);
   std::unique_ptr<kavelin::LogFile> logFile;
   std::mutex logMutex;  // the end may come from the watcher of signals
+  // The lines of trouble, for the event log: the run's, and a log file lost.
+  kavelin::TroubleRecord trouble;
   // The log file's last lines, before the program ends: a log that did not
   // take them (on a share that stopped answering) is given up, and that is
   // said where the output goes.
@@ -120,11 +126,11 @@ int main(int argc, char* argv[]) {
     const std::string problem = kavelin::OneLine("Die Protokolldatei " + logPath + " " + why + ".");
     std::cerr << problem << std::endl;
     output << problem << std::endl;
+    trouble.Add(problem);
   };
   // Ended from outside in the middle of the run: said where the output goes,
   // no temporary file left, the target and its backup as they were. Before
   // any thread starts, so that all leave the signals to the watcher.
-  kavelin::TroubleRecord trouble;
   kavelin::WatchAbortSignals([&transcript, &endLog, &trouble, &commandLine](const std::string& signal) {
     // What a commit in flight, or the emptying of a directory, had done so
     // far, before the reason.
@@ -156,6 +162,7 @@ int main(int argc, char* argv[]) {
           kavelin::OneLine("Die Protokolldatei " + logPath + " kann nicht geöffnet werden: " + opened.reason + ".");
       std::cerr << problem << std::endl;
       transcript.Line(problem);
+      trouble.Add(problem);
     }
   };
   const auto logRefusal = [&](const std::string& named) {

@@ -31,6 +31,13 @@ start --no-window
 start --no-window --event-log=all
 [ "$(entries)" = "4 " ] || fail "with --event-log=all: '$(entries)', not one information"
 text_of_entry | grep -q 'R\\00fcckgabewert 0\.' || fail "the information does not give the status: $(text_of_entry)"
+# A log file that cannot be opened (a folder): the start is good, and the
+# administrator learns from a warning that its log is lost.
+folder="Z:$work"
+start --no-window "--log=${folder//\//\\}"
+[ "$status" -eq 0 ] || fail "status $status with a log that cannot be opened"
+[ "$(entries)" = "2 " ] || fail "a lost log: '$(entries)', not one warning"
+text_of_entry | grep -q 'Protokolldatei' || fail "the warning does not name the log: $(text_of_entry)"
 
 case=trouble
 rm "$demo/server/config.sup"
