@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "copy/copy_faults.h"
 #include "support/copy_fixture.h"
 #include "support/process.h"
 
@@ -156,8 +157,30 @@ TEST_F(CopyTest, ADanglingLinkIsReportedAndLeftAsItIs) {
 // writes it anew, chunk by chunk, over a few milliseconds, again and again.
 // A copy that succeeds carries the server's time with exactly the bytes the
 // server had at that time; one that never finds the file still fails and
-// leaves nothing.
-TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
+// leaves nothing. Copied from its path, and as a kept server file (read
+// ahead, then copied from those bytes after its look after reading) looked
+// at by the run itself and, as on a share, by a worker.
+enum class SourceIs { kAPath, kKeptHere, kKeptAfar };
+
+class SavedWhileCopied : public CopyTest, public ::testing::WithParamInterface<SourceIs> {
+ protected:
+  void TearDown() override { SetCopyFaults(nullptr); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, SavedWhileCopied,
+                         ::testing::Values(SourceIs::kAPath, SourceIs::kKeptHere, SourceIs::kKeptAfar),
+                         [](const ::testing::TestParamInfo<SourceIs>& info) {
+                           return info.param == SourceIs::kAPath     ? "FromItsPath"
+                                  : info.param == SourceIs::kKeptHere ? "KeptOnALocalDisk"
+                                                                      : "KeptOnAShare";
+                         });
+
+TEST_P(SavedWhileCopied, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
+  if (GetParam() == SourceIs::kKeptAfar) {
+    SetCopyFaults([](CopyStep step, const std::string&) {
+      return CopyFault{step == CopyStep::kOnLocalDisk ? copy_calls::NotSupported() : 0};
+    });
+  }
   constexpr int kChunks = 4;
   constexpr std::size_t kChunk = 4 << 20;
   const std::string source = tree.Path("server/config.pro");
@@ -203,7 +226,9 @@ TEST_F(CopyTest, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
     const std::string name = "local/c" + std::to_string(copies) + ".pro";
     const std::string target = tree.Path(name);
     const int endedBefore = savesEnded;
+    if (GetParam() != SourceIs::kAPath) fs->KeepOpen({{source}}, Deadline(std::chrono::seconds(30)));
     const bool ok = static_cast<bool>(fs->CopyFile(source, target, CopyMode::kReplace));
+    fs->CloseKept();
     // A save that had begun before the copy ended and had not ended before it began.
     overlapped += savesBegun > endedBefore;
     if (!ok) {
