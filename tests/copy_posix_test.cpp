@@ -170,7 +170,7 @@ class SavedWhileCopied : public CopyTest, public ::testing::WithParamInterface<S
 INSTANTIATE_TEST_SUITE_P(Sources, SavedWhileCopied,
                          ::testing::Values(SourceIs::kAPath, SourceIs::kKeptHere, SourceIs::kKeptAfar),
                          [](const ::testing::TestParamInfo<SourceIs>& info) {
-                           return info.param == SourceIs::kAPath     ? "FromItsPath"
+                           return info.param == SourceIs::kAPath      ? "FromItsPath"
                                   : info.param == SourceIs::kKeptHere ? "KeptOnALocalDisk"
                                                                       : "KeptOnAShare";
                          });
@@ -259,6 +259,36 @@ TEST_P(SavedWhileCopied, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
   EXPECT_EQ(tree.Listing("local").find(".kavelin-"), std::string::npos);
   std::cout << "copies taken while saving: " << copied << " of " << copies << " succeeded, " << overlapped
             << " met a save\n";
+}
+
+// What a crash relies on, seen in the system calls themselves (not in the
+// copy's own steps): the temporary file is forced to the disk before it
+// takes the target's name.
+TEST_F(CopyTest, TheTemporaryFileIsOnTheDiskBeforeItTakesTheTargetsName) {
+  constexpr char kStrace[] = "/usr/bin/strace";
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is missing";
+  const std::string trace = tree.Path("trace.txt");
+  testing::ChildProcess copy(
+      kStrace, {"-f", "-y", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", KAVELIN_COPY_HELPER,
+                tree.Path("server/config.pro"), tree.Path("local/config.pro"), "--backup"});
+  ASSERT_EQ(copy.Wait(), 0);
+  std::ifstream in(trace);
+  int at = 0, flushed = -1, placed = -1;
+  for (std::string line; std::getline(in, line); ++at) {
+    const bool temporary = line.find(".kavelin-") != std::string::npos;
+    if (temporary && flushed < 0 &&
+        (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos)) {
+      flushed = at;
+    }
+    if (temporary && placed < 0 && line.find("rename") != std::string::npos &&
+        line.find("config.pro\"") != std::string::npos) {
+      placed = at;
+    }
+  }
+  ASSERT_GE(placed, 0) << "no rename into place in the trace";
+  ASSERT_GE(flushed, 0) << "the temporary file was never forced to the disk";
+  EXPECT_LT(flushed, placed) << "forced to the disk only after it took the target's name";
+  EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
 }
 
 // A temporary file that a live copy holds locked is never taken for an
