@@ -172,6 +172,42 @@ TEST(ReadSettings, ReadsOneVersionOfAFileSavedInPlace) {
             << " were refused\n";
 }
 
+// A save in place whose second piece comes a moment after the first: a read
+// between the two holds still all the same, and only the second look of a
+// file changed moments ago finds that it is not one whole version yet.
+TEST(ReadSettings, AFileWhoseSaveGoesOnAMomentLaterIsReadWhole) {
+  TempTree tree;
+  std::string lines;
+  for (int n = 1; n <= 8; ++n) lines += "zeile" + std::to_string(n) + "\r\n";
+  const std::size_t half = lines.find("zeile5");
+  tree.Write("kavelin.ini", "alt\r\n");
+  std::ofstream out(testing::FsPath(tree.Path("kavelin.ini")), std::ios::binary | std::ios::trunc);
+  ASSERT_TRUE(out);
+  out.write(lines.data(), static_cast<std::streamsize>(half));
+  out.flush();
+  std::thread editor([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    out.write(lines.data() + half, static_cast<std::streamsize>(lines.size() - half));
+    out.close();
+  });
+  std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
+  SettingsGaps gaps;
+  std::string error;
+  try {
+    const Settings settings = ReadSettings(tree.Path("kavelin.ini"), *fs, &gaps);
+    EXPECT_EQ(settings.trailDir, "zeile8");
+  } catch (const SettingsError& refused) {
+    error = refused.Reason();
+  }
+  editor.join();
+  // Refused as being saved is true too; the first half alone never is.
+  if (error.empty()) {
+    EXPECT_FALSE(gaps.Any()) << "the first piece of a save was taken for the file: " << gaps.Describe();
+  } else {
+    EXPECT_EQ(error, "die Datei ändert sich gerade (wird gespeichert)");
+  }
+}
+
 TEST(ReadNthLine, ReadsTheFileAnewAtEveryCall) {
   TempTree tree;
   tree.Write("kavelin.ini", "alt\r\n");
