@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +19,10 @@ class RecordingWindow : public RunWindowWidget, public kavelin::MessageBoxes {
   std::vector<std::string> calls;  // both, in the order they came
 
   kavelin::MessageBoxes& Boxes() override { return *this; }
-  int MsgBox(const std::string&, int) override { return kavelin::kAnswerOk; }
+  int MsgBox(const std::string& prompt, int) override {
+    calls.push_back("box " + prompt);
+    return kavelin::kAnswerYes;
+  }
   void SetProgressWidth(float) override {}
   void ShowModeless() override {}
   void AddLogLine(const std::string& text) override {
@@ -35,6 +40,27 @@ class RecordingWindow : public RunWindowWidget, public kavelin::MessageBoxes {
   }
   void StartTimers(int, int) override {}
 };
+
+// A box the run asked for while the window was busy, and the window went
+// before it got to it: the box is never shown (a question after the window
+// closed would hold the program open), and the run has "Nein" at once.
+TEST(RunBridge, ABoxQueuedBeforeTheWindowWentIsNeverShown) {
+  RecordingWindow window;
+  RunBridge bridge;
+  bridge.Attach(window, [] {});
+  int answer = 0;
+  std::thread run(
+      [&] { answer = bridge.MsgBox("Sollen die Plotdateien jetzt gelöscht werden !", kavelin::kStyleYesNo); });
+  // The window's thread is busy while the box is queued; then the window goes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bridge.Close();
+  run.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer, kavelin::kAnswerNo);
+  EXPECT_TRUE(std::none_of(window.calls.begin(), window.calls.end(), [](const std::string& call) {
+    return call.rfind("box ", 0) == 0;
+  })) << "a box was shown after the window went";
+}
 
 // Emptying a folder sets the status for every file. While the window is
 // busy, only the newest text waits for it; the log lines all come, in order.
