@@ -2,11 +2,13 @@
 // viewer), and names the system takes without their last blanks and dots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "run/dry_run.h"
 #include "support/process.h"
 #include "support/run_fixture.h"
 
@@ -79,6 +81,18 @@ TEST_F(HeldFilesTest, ABlankOrDotAtTheEndOfALineNamesTheFileTheSystemUses) {
     std::vector<std::string> settings = StandardSettings();
     settings[4] += end;
     WriteSettings(settings);
+    // The dry run names the backup a start makes.
+    transcript = testing::RecordingTranscript();
+    RunContext dry{
+        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    DryRun(dry);
+    const std::string told = "; die bisherige bleibt als " + tree.Path("local/text/config.pro.bak") + ".";
+    EXPECT_TRUE(std::any_of(transcript.lines.begin(), transcript.lines.end(),
+                            [&](const std::string& line) {
+                              return line.size() >= told.size() &&
+                                     line.compare(line.size() - told.size(), told.size(), told) == 0;
+                            }))
+        << "'" << end << "': " << ::testing::PrintToString(transcript.lines);
     ASSERT_TRUE(Run()) << "'" << end << "'";
     EXPECT_EQ(tree.Read("local/text/config.pro"), "pro neu\n") << "'" << end << "'";
     EXPECT_EQ(tree.Read("local/text/config.pro.bak"), "pro alt\n") << "'" << end << "'";

@@ -29,7 +29,9 @@ std::string WhatACopyDoes(CopyPlan plan, CopyMode mode, const std::string& from,
     case CopyPlan::kReplace: break;
   }
   std::string line = head + "ein Start überschreibt sie mit " + from;
-  if (mode == CopyMode::kReplaceKeepingBackup) line += "; die bisherige bleibt als " + to + ".bak";
+  // Named as the system names it: "config.pro " keeps its backup as config.pro.bak.
+  if (mode == CopyMode::kReplaceKeepingBackup)
+    line += "; die bisherige bleibt als " + copy_calls::NameUsed(to) + ".bak";
   return line + ".";
 }
 
