@@ -16,6 +16,27 @@ void SetAttributes(const std::string& path, DWORD attributes) {
   ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(path)->c_str(), attributes)) << path;
 }
 
+// A device's name as a local line leads to no file: the copy fails in
+// words, and its plan (the dry run's) fails the same, promising no backup
+// "NUL.bak"; nothing is left in the folder.
+TEST_F(CopyTest, ADeviceNameWhereAFileBelongsIsToldAndItsPlanFailsAlike) {
+  for (const char* name : {"NUL", "COM1", "AUX", "nul.sup", "CON", "con ", "lpt9.pro"}) {
+    const std::string target = tree.Path(std::string("local/") + name);
+    CopyPlan plan = CopyPlan::kLeave;
+    const Outcome planned =
+        fs->PlanCopy(tree.Path("server/config.pro"), target, CopyMode::kReplaceKeepingBackup, &plan);
+    const Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), target, CopyMode::kReplaceKeepingBackup);
+    EXPECT_FALSE(planned) << name;
+    EXPECT_FALSE(copied) << name;
+    EXPECT_EQ(copied.reason, "ist keine Datei, sondern ein Gerät") << name;
+    EXPECT_EQ(planned.reason, copied.reason) << name;
+  }
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
+  // A name that only begins like one is a file.
+  ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/console.pro"), CopyMode::kCreateOnly));
+  EXPECT_EQ(tree.Read("local/console.pro"), "neu\n");
+}
+
 TEST_F(CopyTest, ReadOnlyTargetIsRefusedAndKeptAndNoTemporaryFileIsLeft) {
   SetAttributes(tree.Path("local/config.pro"), FILE_ATTRIBUTE_READONLY);
   Outcome copied = fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/config.pro"), CopyMode::kReplace);

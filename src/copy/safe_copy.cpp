@@ -691,6 +691,9 @@ namespace {
 
 Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& linkOrTarget,
                        const CopyOptions& options) {
+  // A device's name where a file belongs (NUL, COM1): nothing to judge or
+  // write, for the copy and its plan alike.
+  if (IsDeviceName(linkOrTarget)) return Outcome::Failed("ist keine Datei, sondern ein Gerät");
   std::string target;
   bool dangling = false;
   if (Code code = ResolveTarget(NameUsed(linkOrTarget), &target, &dangling)) {

@@ -169,6 +169,10 @@ Code Identify(const std::string& path, Facts* facts);
 // drops from the end of a name, so that "config.pro " names config.pro and
 // its backup is config.pro.bak; elsewhere as it is.
 std::string NameUsed(const std::string& path);
+// Whether the last name of `path` is one of the system's devices (Windows:
+// NUL, CON, PRN, AUX, COM1 to COM9, LPT1 to LPT9, with any extension, in any
+// case): the path then leads to no file at all. Never elsewhere.
+bool IsDeviceName(const std::string& path);
 // Whether two names of one folder are the same as the system compares them
 // (on Windows without regard to case).
 bool SameName(const std::string& a, const std::string& b);

@@ -278,6 +278,9 @@ Code Identify(const std::string& path, Facts* facts) {
 
 std::string NameUsed(const std::string& path) { return path; }
 
+// A device lives under /dev, reached by its path: a name alone is no device.
+bool IsDeviceName(const std::string&) { return false; }
+
 bool SameName(const std::string& a, const std::string& b) { return a == b; }
 
 bool NameExists(const std::string& path) {

@@ -329,6 +329,18 @@ Code Identify(const std::string& path, Facts* facts) {
   return 0;
 }
 
+bool IsDeviceName(const std::string& path) {
+  const std::string used = NameUsed(path);
+  const std::size_t slash = used.find_last_of("\\/:");
+  std::string name = used.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (name == "NUL" || name == "CON" || name == "PRN" || name == "AUX") return true;
+  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) && name[3] >= '1' &&
+         name[3] <= '9';
+}
+
 std::string NameUsed(const std::string& path) {
   // A path in the "\\?\" form is taken as it stands, blanks and all.
   std::optional<std::wstring> wide = Wide(path);

@@ -29,6 +29,7 @@ std::string SystemReason(int error) {
     case ERROR_WRITE_PROTECT: return "Datenträger ist schreibgeschützt";
     case ERROR_NOT_READY: return "Laufwerk nicht bereit";
     case ERROR_INVALID_NAME: return "Ungültiger Dateiname";
+    case ERROR_BAD_DEV_TYPE: return "Ungültiger Gerätetyp (ein Gerätename wie NUL oder COM1)";
     case ERROR_BAD_FILE_TYPE: return "Keine gewöhnliche Datei";
     case ERROR_FILENAME_EXCED_RANGE: return "Dateiname zu lang";
     case ERROR_DIR_NOT_EMPTY: return "Verzeichnis nicht leer";
