@@ -268,6 +268,8 @@ TEST_F(CopyTest, TheTemporaryFileIsOnTheDiskBeforeItTakesTheTargetsName) {
   constexpr char kStrace[] = "/usr/bin/strace";
   if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is missing";
   const std::string trace = tree.Path("trace.txt");
+  // The leak check of a sanitizer build does not work under a tracer.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   testing::ChildProcess copy(
       kStrace, {"-f", "-y", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", KAVELIN_COPY_HELPER,
                 tree.Path("server/config.pro"), tree.Path("local/config.pro"), "--backup"});
