@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "support/housekeeping_fixture.h"
 #include "support/process.h"
@@ -218,6 +219,10 @@ TEST_F(HousekeepingTest, AFolderSwappedWhileTheQuestionIsOpenIsNotFollowed) {
   };
   boxes.answers = {kAnswerYes};
   EXPECT_TRUE(Run());
+  std::cout << (swapped ? "the folder was swapped" : "the rename of the held folder was refused") << "\n";
+#ifdef _WIN32
+  EXPECT_FALSE(swapped) << "the folder held for its deletes could be renamed";
+#endif
   EXPECT_EQ(Count("work/other"), 101u) << "files of another folder were deleted";
   if (swapped) {
     EXPECT_EQ(Count("work/moved"), listed) << "the listed folder was followed to where it went";

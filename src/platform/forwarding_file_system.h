@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 
 namespace kavelin {
 
@@ -46,6 +48,26 @@ class ForwardingFileSystem : public FileSystem {
 
  protected:
   FileSystem& next_;
+};
+
+// A folder held by its path alone, for a file system that has no handle of
+// its own (the dry run's, a test's): listed and deleted through `fs`; it is
+// the folder held while `stillThere` says so.
+class PathHeldFolder : public HeldFolder {
+ public:
+  PathHeldFolder(FileSystem& fs, std::string dir, std::function<bool()> stillThere)
+      : fs_(fs), dir_(std::move(dir)), stillThere_(std::move(stillThere)) {}
+  Outcome List(std::vector<std::string>* names) override { return fs_.ListPlainFiles(dir_, names); }
+  Outcome StillAtItsPath(bool* still) override {
+    *still = stillThere_();
+    return Outcome::Ok();
+  }
+  Outcome Delete(const std::string& name) override { return fs_.DeleteFile(JoinPath(dir_, name)); }
+
+ private:
+  FileSystem& fs_;
+  std::string dir_;
+  std::function<bool()> stillThere_;
 };
 
 }  // namespace kavelin

@@ -121,33 +121,13 @@ Outcome RecordingFileSystem::DeleteFile(const std::string& path) {
   return Outcome::Ok();
 }
 
-namespace {
-
-// The folder a dry run holds: read for real through the recording file
-// system, its deletes told.
-class RecordedHeldFolder : public HeldFolder {
- public:
-  RecordedHeldFolder(RecordingFileSystem& fs, std::string dir) : fs_(fs), dir_(std::move(dir)) {}
-  Outcome List(std::vector<std::string>* names) override { return fs_.ListPlainFiles(dir_, names); }
-  // Nothing is deleted: whatever the path leads to is left as it is.
-  Outcome StillAtItsPath(bool* still) override {
-    *still = true;
-    return Outcome::Ok();
-  }
-  Outcome Delete(const std::string& name) override { return fs_.DeleteFile(JoinPath(dir_, name)); }
-
- private:
-  RecordingFileSystem& fs_;
-  std::string dir_;
-};
-
-}  // namespace
-
 Outcome RecordingFileSystem::HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) {
   PathFacts facts;
   if (Outcome looked = Inspect(dir, &facts); !looked) return looked;
   if (facts.kind == PathKind::kMissing) return Outcome::Failed("ist nicht vorhanden", true);
-  *held = std::make_unique<RecordedHeldFolder>(*this, dir);
+  // Read for real through this file system, its deletes told; nothing is
+  // deleted, so whatever the path leads to is left as it is.
+  *held = std::make_unique<PathHeldFolder>(*this, dir, [] { return true; });
   return Outcome::Ok();
 }
 

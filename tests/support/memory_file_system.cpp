@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "copy/far_file.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/paths.h"
 
 namespace kavelin::testing {
@@ -201,27 +202,11 @@ Outcome MemoryFileSystem::ListPlainFiles(const std::string& dir, std::vector<std
   return Outcome::Ok();
 }
 
-class MemoryFileSystem::Held : public HeldFolder {
- public:
-  Held(MemoryFileSystem& fs, std::string dir, const Node* node) : fs_(fs), dir_(std::move(dir)), node_(node) {}
-  Outcome List(std::vector<std::string>* names) override { return fs_.ListPlainFiles(dir_, names); }
-  Outcome StillAtItsPath(bool* still) override {
-    *still = fs_.Find(dir_) == node_;
-    return Outcome::Ok();
-  }
-  Outcome Delete(const std::string& name) override { return fs_.DeleteFile(JoinPath(dir_, name)); }
-
- private:
-  MemoryFileSystem& fs_;
-  std::string dir_;
-  const Node* node_;
-};
-
 Outcome MemoryFileSystem::HoldFolder(const std::string& dir, std::unique_ptr<HeldFolder>* held) {
   const Node* folder = Find(dir);
   if (!folder) return Missing();
   if (!folder->directory) return Refused("Ist kein Verzeichnis");
-  *held = std::make_unique<Held>(*this, dir, folder);
+  *held = std::make_unique<PathHeldFolder>(*this, dir, [this, dir, folder] { return Find(dir) == folder; });
   return Outcome::Ok();
 }
 

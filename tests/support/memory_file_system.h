@@ -68,7 +68,6 @@ class MemoryFileSystem : public FileSystem {
 
   // The node a path names; a trailing "/" names only a directory.
   const Node* Find(const std::string& path) const;
-  class Held;
   // The node as it was kept open, else as it is now (null when there is
   // none); counts a look at the path when it was not kept. Fails for a path
   // that does not answer. With `toCopy`, a kept file whose bytes were not
