@@ -50,6 +50,7 @@ TEST_F(CopyTest, ReadOnlyTargetIsRefusedAndKeptAndNoTemporaryFileIsLeft) {
 struct AttributeCase {
   const char* name;
   DWORD source;
+  DWORD target;    // of the file replaced
   DWORD expected;  // of the copy, among hidden, system and read-only
 };
 // Tests are listed by the case name, not a dump of its bytes.
@@ -57,25 +58,49 @@ void PrintTo(const AttributeCase& c, std::ostream* out) { *out << c.name; }
 
 class CopiedAttributesTest : public CopyTest, public ::testing::WithParamInterface<AttributeCase> {};
 
-// The temporary file is hidden until it is complete; the copy must not stay so.
-TEST_P(CopiedAttributesTest, AreTheSourcesButNeverTheTemporaryFiles) {
+// The temporary file is hidden until it is complete; the copy must not stay
+// so. A file the workstation hid stays hidden, and is in step after.
+TEST_P(CopiedAttributesTest, AreTheSourcesAndTheReplacedFilesButNeverTheTemporaryFiles) {
   const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/config.pro");
   SetAttributes(source, GetParam().source);
+  SetAttributes(target, GetParam().target);
   ASSERT_TRUE(fs->CopyFile(source, target, CopyMode::kReplace));
   constexpr DWORD kWatched = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
   EXPECT_EQ(Attributes(target) & kWatched, GetParam().expected);
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
+  CopyPlan plan = CopyPlan::kReplace;
+  ASSERT_TRUE(fs->PlanCopy(source, target, CopyMode::kReplace, &plan));
+  EXPECT_EQ(plan, CopyPlan::kLeave) << "the next start replaces it again";
   SetAttributes(source, FILE_ATTRIBUTE_NORMAL);
   SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, CopiedAttributesTest,
-                         ::testing::Values(AttributeCase{"Plain", FILE_ATTRIBUTE_NORMAL, 0},
-                                           AttributeCase{"Archive", FILE_ATTRIBUTE_ARCHIVE, 0},
-                                           AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
-                                           // The next update would be refused.
-                                           AttributeCase{"ReadOnlyIsNotPassedOn", FILE_ATTRIBUTE_READONLY, 0}),
-                         [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
+constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN, kSystem = FILE_ATTRIBUTE_SYSTEM;
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CopiedAttributesTest,
+    ::testing::Values(AttributeCase{"Plain", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL, 0},
+                      AttributeCase{"Archive", FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_NORMAL, 0},
+                      AttributeCase{"Hidden", kHidden, FILE_ATTRIBUTE_NORMAL, kHidden},
+                      AttributeCase{"HiddenTargetStaysHidden", FILE_ATTRIBUTE_NORMAL, kHidden, kHidden},
+                      AttributeCase{"SystemTargetStaysSystem", FILE_ATTRIBUTE_NORMAL, kSystem, kSystem},
+                      AttributeCase{"BothKept", kHidden, kSystem, kHidden | kSystem},
+                      // The next update would be refused.
+                      AttributeCase{"ReadOnlyIsNotPassedOn", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_NORMAL, 0}),
+    [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
+
+// A hidden file with the server's bytes and time is in step: left alone,
+// not rewritten at every start for its attribute.
+TEST_F(CopyTest, HiddenFileInStepIsLeftAlone) {
+  const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/config.pro");
+  ASSERT_TRUE(fs->CopyFile(source, target, CopyMode::kReplace));
+  SetAttributes(target, FILE_ATTRIBUTE_HIDDEN);
+  CopyPlan plan = CopyPlan::kReplace;
+  ASSERT_TRUE(fs->PlanCopy(source, target, CopyMode::kReplaceKeepingBackup, &plan));
+  EXPECT_EQ(plan, CopyPlan::kLeave);
+  ASSERT_TRUE(fs->CopyFile(source, target, CopyMode::kReplaceKeepingBackup));
+  EXPECT_EQ(tree.Listing("local"), "config.pro");  // no backup: nothing was replaced
+  SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
+}
 
 TEST_F(CopyTest, AbandonedReadOnlyTemporaryFileGoesButALiveOneStays) {
   tree.Write("local/.kavelin-00000000000000d0.tmp", "halb");

@@ -29,7 +29,9 @@ void Remove(const testing::TempTree& tree, const std::string& relative) {
   std::filesystem::remove(testing::FsPath(tree.Path(relative)));
 }
 
-const Deadline kPatience{std::chrono::seconds(30)};
+// From the moment a test asks: a deadline made with the program would have
+// passed for a test run after half a minute of others.
+Deadline Patience() { return Deadline(std::chrono::seconds(30)); }
 
 std::vector<FileToKeep> Keep(const std::string& path, const std::string& unlessLike = "") {
   return {{path, unlessLike}};
@@ -99,7 +101,7 @@ TEST_P(KeptTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
     SCOPED_TRACE(c.name);
     SetUp();
     const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
-    EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
+    EXPECT_TRUE(fs->KeepOpen(Keep(server), Patience()).empty());
     c.change(tree);
     PathFacts facts;
     ASSERT_TRUE(fs->Inspect(server, &facts));
@@ -128,7 +130,7 @@ TEST_P(KeptTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
 TEST_P(KeptTest, KeptFileIsTheSameFileAsItWasWhenLookedAt) {
   const std::string server = tree.Path("server/config.pro"), link = tree.Path("local/same.pro");
   std::filesystem::create_hard_link(testing::FsPath(server), testing::FsPath(link));
-  EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
+  EXPECT_TRUE(fs->KeepOpen(Keep(server), Patience()).empty());
   SaveAnew(tree, "server/config.pro", "neuer\n", "2026-07-01 08:00:00");
   bool same = false;
   ASSERT_TRUE(fs->SameFile(link, server, &same));
@@ -149,7 +151,7 @@ TEST_P(KeptTest, KeptFileIsTheSameFileAsItWasWhenLookedAt) {
 TEST_P(KeptTest, KeptFileSavedInPlaceIsCopiedAsOneWholeVersion) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
   tree.Write("local/same.pro", "neu\n", "2026-06-01 08:00:00");
-  EXPECT_TRUE(fs->KeepOpen(Keep(server), kPatience).empty());
+  EXPECT_TRUE(fs->KeepOpen(Keep(server), Patience()).empty());
   // Windows refuses the bytes while the file is kept, not the new time.
   tree.Write("server/config.pro", "NEU\n", "2026-06-01 09:00:00");
   const std::string now = tree.Read("server/config.pro") + tree.WriteTime("server/config.pro");
@@ -181,7 +183,7 @@ TEST_P(KeptTest, KeptPathThatIsNoFileStaysSoForTheRun) {
     SetUp();
     if (c.kind == PathKind::kDirectory) tree.MakeDir(c.relative);
     const std::string path = tree.Path(c.relative);
-    EXPECT_TRUE(fs->KeepOpen(Keep(path), kPatience).empty());
+    EXPECT_TRUE(fs->KeepOpen(Keep(path), Patience()).empty());
     std::filesystem::remove(testing::FsPath(path));
     tree.Write(c.relative, "da\n", "2026-06-02 08:00:00");
     PathFacts facts;
@@ -204,7 +206,7 @@ TEST_P(KeptTest, KeptPathThatIsNoFileStaysSoForTheRun) {
 TEST_P(KeptTest, BytesNotReadAheadAreCopiedFromThePath) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
   tree.Write("local/config.pro", "ALT\n", "2026-06-01 08:00:00");  // same size and second, other bytes
-  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
+  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), Patience()).empty());
   ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
   EXPECT_EQ(tree.Read("local/config.pro"), "neu\n");
   EXPECT_EQ(tree.Read("local/config.pro.bak"), "ALT\n");
@@ -232,7 +234,7 @@ TEST_P(KeptTest, LookAfterReadingOnlyBeforeACopy) {
     const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.sup");
     tree.Write("local/config.sup", c.local, c.utc);
     auto kept = MakeRealFileSystem();
-    EXPECT_TRUE(kept->KeepOpen({{server, local, true}}, kPatience).empty());
+    EXPECT_TRUE(kept->KeepOpen({{server, local, true}}, Patience()).empty());
     ASSERT_TRUE(kept->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
     kept->CloseKept();
     kept.reset();
@@ -249,13 +251,13 @@ TEST_P(KeptTest, LookAfterReadingOnlyBeforeACopy) {
 // looks at the file as it is then.
 TEST_P(KeptTest, LocalTimeFromTheLookIsUsedOnceAndNotAfterACopy) {
   const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
-  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
+  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), Patience()).empty());
   tree.SetWriteTime("local/config.pro", "2025-02-02 00:00:00");
   EXPECT_EQ(StampText(StampedWriteTime(*fs, local)), "20250101000000");
   EXPECT_EQ(StampText(StampedWriteTime(*fs, local)), "20250202000000");
   fs->CloseKept();
 
-  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), kPatience).empty());
+  EXPECT_TRUE(fs->KeepOpen(Keep(server, local), Patience()).empty());
   ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
   EXPECT_EQ(StampText(StampedWriteTime(*fs, local)), "20260601080000");
   fs->CloseKept();

@@ -383,8 +383,8 @@ Judgement Judge(Source& reference, const Facts& source, const std::string& targe
   judged.exists = judged.looked = true;
   judged.sameBytes =
       judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing, source.size);
-  judged.inStep =
-      judged.sameBytes && judged.facts.written.seconds == source.written.seconds && judged.facts.mode == source.mode;
+  judged.inStep = judged.sameBytes && judged.facts.written.seconds == source.written.seconds &&
+                  judged.facts.mode == ModeInPlaceOf(source.mode, judged.facts.mode);
   return judged;
 }
 
@@ -585,10 +585,15 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
 
   // A replaced file keeps its owner, a new one takes its folder's: a start
   // run as root (a login script of the system's) must not take a user's
-  // files from them.
+  // files from them. On Windows a replaced file stays hidden or system.
   Facts owner = now.facts;
   if (now.exists || Identify(folder.empty() ? "." : folder, &owner) == 0) {
     if (Code code = temp.file().TakeOwner(owner)) return CallFailure(code);
+  }
+  if (now.exists && ModeInPlaceOf(opened.mode, now.facts.mode) != opened.mode) {
+    Facts stamped = opened;
+    stamped.mode = ModeInPlaceOf(opened.mode, now.facts.mode);
+    if (Code code = temp.file().TakeStamp(stamped)) return CallFailure(code);
   }
   // Whoever waited for this copy may have given up: then nothing changes.
   if (turnOnThisThread && !turnOnThisThread->BeginCommit()) return NoAnswer();

@@ -55,6 +55,12 @@ inline bool Changed(const Facts& before, const Facts& after) {
   return before.changed != after.changed && before.links == after.links;
 }
 
+// The mode a copy of a file with `source`'s mode has in place of a file with
+// `old`'s: what travels with the source, and on Windows the old file's
+// hidden and system attributes besides, which the workstation's
+// administrator set there (a hidden config.sup stays hidden).
+std::uint32_t ModeInPlaceOf(std::uint32_t source, std::uint32_t old);
+
 // An open file, closed when the object goes.
 class File {
  public:

@@ -156,6 +156,8 @@ Code LookAtTarget(const std::string& path, Facts* facts) {
   return 0;
 }
 
+std::uint32_t ModeInPlaceOf(std::uint32_t source, std::uint32_t) { return source; }
+
 bool HoldingBlocksReplacement() { return false; }
 bool IsBusy(Code) { return false; }
 bool IsHeldOpen(Code, const std::string&) { return false; }  // an open file is replaced all the same

@@ -155,6 +155,10 @@ Code LookAtTarget(const std::string& path, Facts* facts) {
   return code != 0 ? code : file.Look(facts);
 }
 
+std::uint32_t ModeInPlaceOf(std::uint32_t source, std::uint32_t old) {
+  return source | (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
+
 bool HoldingBlocksReplacement() { return true; }
 bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 bool IsHeldOpen(Code code, const std::string& target) {
