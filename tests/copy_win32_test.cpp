@@ -5,6 +5,10 @@
 
 #include "platform/wide_text_win32.h"
 #include "support/copy_fixture.h"
+// clang-format off: after the system's headers they build on.
+#include <aclapi.h>
+#include <sddl.h>
+// clang-format on
 
 namespace kavelin {
 namespace {
@@ -35,6 +39,37 @@ TEST_F(CopyTest, ADeviceNameWhereAFileBelongsIsToldAndItsPlanFailsAlike) {
   // A name that only begins like one is a file.
   ASSERT_TRUE(fs->CopyFile(tree.Path("server/config.pro"), tree.Path("local/console.pro"), CopyMode::kCreateOnly));
   EXPECT_EQ(tree.Read("local/console.pro"), "neu\n");
+}
+
+// Gives the folder an ACL in the form of SDDL, inherited by nothing.
+void SetFolderAcl(const std::string& folder, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL acl = nullptr;
+  ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+  std::wstring wide = *WideFromUtf8(folder);
+  const DWORD set = SetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                          nullptr, acl, nullptr);
+  LocalFree(descriptor);
+  ASSERT_EQ(set, 0u) << folder;
+}
+
+// A folder whose ACL refuses this user new files: the dry run's plan fails
+// as the copy does, instead of promising a copy the start cannot make.
+TEST_F(CopyTest, FolderThatRefusesNewFilesFailsThePlanAsTheCopy) {
+  SetFolderAcl(tree.Path("local"), L"D:P(D;;0x2;;;WD)(A;OICI;FA;;;WD)");  // everyone: no FILE_ADD_FILE
+  const std::string source = tree.Path("server/config.pro"), target = tree.Path("local/neu.pro");
+  CopyPlan plan = CopyPlan::kLeave;
+  const Outcome planned = fs->PlanCopy(source, target, CopyMode::kCreateOnly, &plan);
+  const Outcome copied = fs->CopyFile(source, target, CopyMode::kCreateOnly);
+  SetFolderAcl(tree.Path("local"), L"D:P(A;OICI;FA;;;WD)");
+  if (copied) GTEST_SKIP() << "this system does not hold a folder to its ACL (Wine keeps it but never checks it)";
+  EXPECT_FALSE(planned);
+  EXPECT_EQ(planned.reason, copied.reason);
+  EXPECT_EQ(copied.reason, "Zugriff verweigert");
+  EXPECT_EQ(tree.Listing("local"), "config.pro");
 }
 
 TEST_F(CopyTest, ReadOnlyTargetIsRefusedAndKeptAndNoTemporaryFileIsLeft) {

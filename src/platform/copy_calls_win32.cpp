@@ -267,8 +267,17 @@ Code ListPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
-// The rights of a folder are an ACL that only a write tells for sure.
-Code MayWriteIn(const std::string&) { return 0; }
+// The system checks the folder's ACL for the right to add a file when the
+// folder is opened asking for it; nothing is written.
+Code MayWriteIn(const std::string& folder) {
+  std::optional<std::wstring> wide = Wide(folder.empty() ? std::string(".") : folder);
+  if (!wide) return ERROR_NO_UNICODE_TRANSLATION;
+  HANDLE handle =
+      CreateFileW(wide->c_str(), FILE_ADD_FILE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  CloseHandle(handle);
+  return 0;
+}
 
 Code HoldFolderOpen(const std::string& folder, File* held) {
   std::optional<std::wstring> wide = Wide(folder.empty() ? std::string(".") : folder);
