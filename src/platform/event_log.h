@@ -8,14 +8,17 @@ namespace kavelin {
 // What an entry of the system's event log is.
 enum class EventKind { kInformation, kWarning, kError };
 
-// One entry in the system's log of events, under the source "Kavelin": on
-// Windows the Application log, where an administrator sees the trouble of
-// every workstation (the MSI registers the source; where it is not
+// One entry in the system's log of events, under the source "Kavelin", where
+// an administrator sees the trouble of every workstation: on Windows the
+// Application log (the MSI registers the source; where it is not
 // registered, as from the zip, nothing is registered and the system writes
-// what it allows). Elsewhere there is no such log, and nothing is written.
-// A text too long for one entry is cut (CutForEvent). False when the system
-// refused the entry.
+// what it allows); on POSIX the system log (syslog, or the journal), as
+// "kavelin[pid]" of the facility user. A text too long for one entry is cut
+// (CutForEvent). False when the system refused the entry, or no log took it.
 bool WriteEvent(EventKind kind, const std::string& text);
+
+// What the system calls that log, for the words of a line.
+extern const char kEventLogName[];
 
 // The most bytes of UTF-8 an entry's text is given: Windows takes 31,839
 // characters for one string and drops a longer entry without a word, and a

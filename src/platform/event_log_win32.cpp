@@ -9,6 +9,8 @@ constexpr DWORD kStartEvent = 1;
 
 }  // namespace
 
+const char kEventLogName[] = "Ereignisprotokoll";
+
 bool WriteEvent(EventKind kind, const std::string& text) {
   HANDLE source = RegisterEventSourceW(nullptr, L"Kavelin");
   if (!source) return false;

@@ -78,7 +78,7 @@ void TellEventLog(kavelin::RunStatus status, const kavelin::TroubleRecord& troub
   if (!last.empty()) text += "\n" + last;
   // Where the output goes, for the administrator who would look there.
   if (!kavelin::WriteEvent(kind, text))
-    std::cerr << "Der Eintrag im Ereignisprotokoll wurde nicht angenommen." << std::endl;
+    std::cerr << "Der Eintrag im " << kavelin::kEventLogName << " wurde nicht angenommen." << std::endl;
 }
 
 }  // namespace
