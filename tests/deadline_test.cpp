@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "copy/copy_faults.h"
+#include "run/run_log.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -162,7 +163,7 @@ TEST_F(DeadlineTest, CopiesThatWaitForASilentShareShareOneDeadline) {
   const SilentShare share(CopyStep::kLookAfterReading, "server");
   EXPECT_LT(TimedRun(), std::chrono::milliseconds(2500));
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
   EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
   EXPECT_EQ(tree.Read("local/home/config.pro"), "home\n");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "run/run_log.h"
 #include "support/housekeeping_fixture.h"
 #include "support/process.h"
 
@@ -139,7 +140,7 @@ TEST_F(HousekeepingTest, FallbackThatCannotBeCreatedIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(boxes.prompts, (Lines{PlotWarning(), failure}));
   EXPECT_NE(std::find(window.log.begin(), window.log.end(), failure), window.log.end());
   EXPECT_EQ(fs.Count(FileOp::List, "work/trail"), 1);  // the trail row still ran
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
 }
 
 TEST_F(HousekeepingTest, FilesThatCannotBeDeletedAreCountedAndTheRestGoes) {
@@ -156,7 +157,7 @@ TEST_F(HousekeepingTest, FilesThatCannotBeDeletedAreCountedAndTheRestGoes) {
   EXPECT_NE(std::find(window.log.begin(), window.log.end(),
                       "Datei " + tree.Path("work/plot/p5.plt") + " kann nicht gelöscht werden: Testfehler"),
             window.log.end());
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
 }
 
 TEST_F(HousekeepingTest, FileGoneBeforeItsTurnIsSkipped) {

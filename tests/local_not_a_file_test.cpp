@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "run/dry_run.h"
+#include "run/run_log.h"
 #include "support/run_fixture.h"
 
 #ifndef _WIN32
@@ -77,7 +78,7 @@ TEST_P(LocalNotAFileTest, IsToldLeftAloneAndCostsTheStartItsZero) {
   }
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
   EXPECT_EQ(predicted, status);
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
   // The other files are kept in step as usual.
   if (c.line != 3) {
     EXPECT_EQ(tree.Read("local/text/config.sup"), "sup neu\n");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "run/dry_run.h"
+#include "run/run_log.h"
 #include "run/update_run.h"
 #include "support/fault_file_system.h"
 #include "support/memory_file_system.h"
@@ -104,7 +105,7 @@ TEST_F(MemoryRunTest, AServerThatDoesNotAnswerLeavesTheLocalFilesAlone) {
   EXPECT_EQ(memory.Content("/local/home/config.pro"), "home");
   EXPECT_EQ(memory.Content("/local/config.sup.bak"), std::nullopt);
   EXPECT_EQ(boxes.prompts.size(), 1u);  // the housekeeping still asks
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
 }
 
 // The dry run waits no longer than a start for a share that does not answer.
@@ -124,7 +125,7 @@ TEST_F(MemoryRunTest, MissingServerFileIsReportedAndItsPairLeftAlone) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(window.log, (Lines{"Datei config.pro auf Server nicht vorhanden ", "/server/config.pro",
                                "config.sup schreiben...", "config.pro:", "nicht verfügbar  20261115093012",
-                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", kEndedWithTroubleLine}));
   EXPECT_EQ(memory.Content("/local/config.pro"), "pro alt");
   EXPECT_EQ(fs.Count(FileOp::Copy, "/local/config.pro"), 0);
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);

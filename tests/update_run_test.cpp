@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "run/run_log.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -221,7 +222,7 @@ TEST_F(UpdateRunTest, FailingCopyIsReportedAndTheOldFileKept) {
   EXPECT_EQ(window.log, (Lines{"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012",
                                "config.pro wird aktualisiert...",
                                "Fehler beim Schreiben von \"" + tree.Path("local/text/config.pro") + "\": Testfehler",
-                               "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}));
+                               "config.pro (3d\\home):", "20261003081542  20261003081542", kEndedWithTroubleLine}));
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
 }
@@ -354,7 +355,9 @@ TEST_F(UpdateRunTest, AControlCharacterInAValueNeverMakesALineOfItsOwn) {
   };
   for (const Lines* lines : {&window.log, &transcript.lines}) {
     EXPECT_TRUE(std::all_of(lines->begin(), lines->end(), oneLine)) << ::testing::PrintToString(*lines);
-    EXPECT_EQ(std::count(lines->begin(), lines->end(), "ok."), 1) << ::testing::PrintToString(*lines);
+    // The run had trouble (no such file): no line is "ok." at all.
+    EXPECT_EQ(std::count(lines->begin(), lines->end(), "ok."), 0) << ::testing::PrintToString(*lines);
+    EXPECT_EQ(lines->back(), kEndedWithTroubleLine);
   }
   EXPECT_NE(std::find(window.log.begin(), window.log.end(),
                       tree.Path("server/x\xE2\x90\x8Aok.\xE2\x90\x8D\xE2\x90\x9B[2K.pro")),

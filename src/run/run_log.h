@@ -9,6 +9,9 @@ namespace kavelin {
 // How the run speaks: log lines go to the window and the transcript; boxes
 // leave their text and, for a question, the answer in the log too; whatever
 // failed or was missing marks the run as troubled.
+// The last line of a start that went through with trouble (status 1).
+inline constexpr char kEndedWithTroubleLine[] = "Ende mit Fehlern (Rückgabewert 1), siehe oben.";
+
 class RunLog {
  public:
   explicit RunLog(const RunContext& context) : context_(context) {}

@@ -284,7 +284,10 @@ RunStatus RunUpdate(const RunContext& context) {
 
   window.StartTimers(1700, 15);
   window.SetStatus("ok");
-  log.Line("ok.");
+  // Whoever reads only the last line (a login script's tail, an
+  // administrator's grep) must not take a start with trouble for a good one.
+  // It is no line of trouble itself: those are above it, amber.
+  log.Line(log.Troubled() ? kEndedWithTroubleLine : "ok.");
   log.ListDown();
   log.Flush();
   return log.Troubled() ? RunStatus::kDoneWithTrouble : RunStatus::kDone;

@@ -6,6 +6,7 @@
 # otherwise on Qt's offscreen platform.
 set -euo pipefail
 program=$1 source=$2
+source "$source/tests/e2e/run_end.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$source/tools/make-demo" "$program" "$work/demo"
@@ -59,7 +60,8 @@ tag='\[[^] ]* [0-9a-f]\{4\}\] '
 first=$(text "$work/kavelin.log" | grep -- '--- kavelin' | head -n 1 | sed 's/\] .*//')
 text "$work/kavelin.log" | grep -F -- "$first] " | grep -q '] config.pro wird aktualisiert...$' || fail "first start not in the log file"
 text "$work/kavelin.log" | grep -q "^${tag}Datei config.pro auf Server nicht vorhanden $" || fail "second start not in the log file"
-[ "$(text "$work/kavelin.log" | grep -c "^${tag}ok.$")" -eq 2 ] || fail "not both starts ended in the log file"
+[ "$(text "$work/kavelin.log" | grep -c "^${tag}ok.$")" -eq 1 ] &&
+  [ "$(text "$work/kavelin.log" | grep -cF "] $trouble_end")" -eq 1 ] || fail "not both starts ended in the log file"
 if $windows; then
   [ "$(grep -c $'\r$' "$work/kavelin.log")" -eq "$(wc -l <"$work/kavelin.log")" ] || fail "a line of the log file without CR LF"
 fi
@@ -77,13 +79,13 @@ else
     status=$?
   named=$work/pc042.log
 fi
-text "$named" 2>/dev/null | grep -q '\] ok\.$' || fail "no log file $named: $(ls "$work")"
+text "$named" 2>/dev/null | grep -qF "] $trouble_end" || fail "no log file $named: $(ls "$work")"
 
 # A log file that cannot be opened is reported; the run goes on.
 status=0; run "$(log_arg "$work")" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "with an unusable log file the start ended with $status"
 text "$work/err" | grep -q 'Protokolldatei .* kann nicht geöffnet werden' || fail "unusable log file not reported"
-text "$work/out" | grep -qx 'ok.' || fail "the run did not go on"
+text "$work/out" | grep -qxF "$trouble_end" || fail "the run did not go on"
 
 status=0; run "$(log_arg "$work/a.log")" "$(log_arg "$work/b.log")" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 3 ] || fail "--log given twice ended with $status"
@@ -98,12 +100,13 @@ if [[ $program != *.exe ]]; then
     status=0; QT_QPA_PLATFORM=offscreen timeout 30 "$demo/kavelin" "--log=$work/$log.log" --trouble-close=0 </dev/null >"$work/out" 2>"$work/err" || status=$?
     [ "$status" -eq 1 ] || fail "with the $log log file the start ended with $status"
     grep -q "Protokolldatei .* kann nicht geöffnet werden" "$work/err" || fail "the $log log file was not reported"
-    grep -qx 'ok.' "$work/out" || fail "with the $log log file the run did not go on"
+    grep -qxF "$trouble_end" "$work/out" || fail "with the $log log file the run did not go on"
   done
   [ ! -e "$work/nowhere.log" ] || fail "the dangling link was followed to make a file"
   # With standard output closed the log file never takes its place.
   status=0; QT_QPA_PLATFORM=offscreen "$demo/kavelin" "--log=$work/closed.log" --trouble-close=0 </dev/null >&- 2>"$work/err" || status=$?
-  [ "$(grep -c '] ok.$' "$work/closed.log")" -eq 1 ] || fail "with standard output closed the log holds: $(cat "$work/closed.log")"
+  [ "$(grep -cF "] $trouble_end" "$work/closed.log")" -eq 1 ] ||
+    fail "with standard output closed the log holds: $(cat "$work/closed.log")"
   # Ended by a signal while the run waits on its question (a full plot
   # directory): the cut is said on standard output and in the log.
   for i in $(seq 1 120); do : >"$demo/plot/p$i.plt"; done

@@ -13,6 +13,7 @@
 # Linux only: under Wine a share that never answers stops the Wine server.
 set -euo pipefail
 program=$1 source=$2
+source "$source/tests/e2e/run_end.sh"
 [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
   { echo "SKIP: no FUSE or no slow_share"; exit 77; }
 work=$(mktemp -d)
@@ -119,7 +120,7 @@ run --no-window
 [ "$status" -eq 1 ] || fail "status $status, not 1"
 has "Fehler beim Lesen von \"$demo/share/config.pro\": der Server hat nicht rechtzeitig geantwortet" ||
   fail "the copy that did not end is not told"
-has "ok." || fail "the run did not go on to its end"
+has "$trouble_end" || fail "the run did not go on to its end"
 pros() { grep -E 'config\.pro|\.kavelin-' || true; }
 [ "$(local_state | pros)" = "$(echo "$before" | pros)" ] || fail "a local config.pro changed, or a temporary file was left"
 unmount_all
@@ -145,7 +146,7 @@ server_share SLOW_SHARE_SILENT_FROM=any:1
 before=$(local_state)
 run --no-window
 [ "$status" -eq 1 ] || fail "status $status, not 1"
-has "ok." || fail "the run did not go on to its end"
+has "$trouble_end" || fail "the run did not go on to its end"
 grep -c "nicht rechtzeitig" "$work/out" | grep -qv '^0$' || fail "the silent server is not told"
 [ "$(local_state)" = "$before" ] || fail "a local file changed"
 unmount_all
@@ -160,7 +161,7 @@ server_share SLOW_SHARE_SILENT_FROM=fgetattr:1
 before=$(local_state)
 run --no-window
 [ "$status" -eq 1 ] || fail "status $status, not 1"
-has "ok." || fail "the run did not go on to its end"
+has "$trouble_end" || fail "the run did not go on to its end"
 [ "$(local_state)" = "$before" ] || fail "a local file changed without the look after reading"
 unmount_all
 # Line 6 on a home share, silent from its first look, and from the rename
@@ -179,7 +180,7 @@ for from in any:1 rename:1; do
   sed -i 's|/local/home/|/home-share/|' "$demo/kavelin.ini"
   run --no-window
   [ "$status" -eq 1 ] || fail "status $status, not 1"
-  has "ok." || has "Der Lauf endete mit Fehlern." || grep -q 'ok\.$' "$work/out" || fail "the run did not go on to its end"
+  has "$trouble_end" || fail "the run did not go on to its end"
   grep -qF "$demo/home-share/config.pro" "$work/out" || fail "the home config.pro's trouble is not told"
   grep -qF "der Server hat nicht rechtzeitig geantwortet" "$work/out" || fail "the wait is not told"
   cmp -s "$demo/server/config.sup" "$demo/local/text/config.sup" || fail "config.sup was not written meanwhile"

@@ -14,6 +14,7 @@ trap 'kill "${pid:-}" 2>/dev/null || true; unmount; rm -rf "$work"' EXIT
 demo=$work/demo
 main_title='^Vexdal Pro/E config Kavelin$'
 source "$source/tests/e2e/windows.sh"
+source "$source/tests/e2e/run_end.sh"
 windows=false
 [[ $program == *.exe ]] && windows=true
 
@@ -128,8 +129,9 @@ case $name in
     # status area says so, and the window stays open until EXIT; status 1.
     rm "$demo/server/config.sup"
     start
-    for _ in $(seq 1 300); do log_has 'ok.' && break; sleep 0.05; done
-    log_has 'ok.' || fail "no ok. in the log"
+    for _ in $(seq 1 300); do log_has "$trouble_end" && break; sleep 0.05; done
+    log_has "$trouble_end" || fail "the log does not end with its trouble"
+    ! log_has 'ok.' || fail "a start with trouble says ok."
     w=$(window_of "$main_title") || fail "no main window"
     sleep 5
     alive || fail "the window of a start with trouble closed itself"
@@ -206,8 +208,9 @@ case $name in
     shot "$box" warning
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key --clearmodifiers Return
-    for _ in $(seq 1 100); do log_has 'ok.' && break; sleep 0.1; done
-    log_has 'ok.' || fail "no ok. in the log"
+    for _ in $(seq 1 100); do log_has "$trouble_end" && break; sleep 0.1; done
+    log_has "$trouble_end" || fail "the log does not end with its trouble"
+    ! log_has 'ok.' || fail "a start with trouble says ok."
     # A start with trouble leaves its window open, the warning in its log.
     sleep 2.5
     alive || fail "the window of a start with trouble closed itself"
@@ -352,7 +355,7 @@ case $name in
       [ "$took" -ge $((timeout * 1000)) ] || fail "ended after ${took} ms, before its $timeout s"
       tr -d '\r' <"$work/out.txt" | grep -q "^Der Server antwortet nicht: .*config.sup (nach $timeout s nicht mehr gewartet)$" ||
         fail "the silent share is not named"
-      log_has 'ok.' || fail "the run did not go on to its end"
+      log_has "$trouble_end" || fail "the run did not go on to its end"
       [ "$(local_state)" = "$before" ] || fail "local files changed with --timeout=$timeout"
       echo "--timeout=$timeout: ended after ${took} ms"
     done

@@ -6,6 +6,7 @@
 #   size_limit.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$1 source=$2
+source "$source/tests/e2e/run_end.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -25,7 +26,7 @@ status=0
 [ "$status" -eq 1 ] || fail "status $status, not 1 (153: killed by SIGXFSZ)"
 grep -qxF "Fehler beim Schreiben von \"$demo/local/text/config.pro\": Datei zu groß (Größenbegrenzung überschritten)" \
   "$work/out" || fail "the failed copy is not told with its reason"
-grep -qx 'ok\.' "$work/out" || fail "the run did not go on to its end"
+grep -qxF "$trouble_end" "$work/out" || fail "the run did not go on to its end"
 [ "$(md5sum <"$demo/local/text/config.pro")" = "$old" ] || fail "config.pro changed"
 ! ls -A "$demo/local/text" | grep -q '^\.kavelin-' || fail "a temporary file was left"
 

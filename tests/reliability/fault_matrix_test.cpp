@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "run/run_log.h"
 #include "support/run_fixture.h"
 
 namespace kavelin {
@@ -22,6 +23,7 @@ class Cell : public testing::RunFixture {
   using RunFixture::LayTypicalTree;
   using RunFixture::Run;
   using RunFixture::StandardSettings;
+  using RunFixture::status;
   using RunFixture::tree;
   using RunFixture::window;
   using RunFixture::WriteSettings;
@@ -135,7 +137,9 @@ TEST(FaultMatrix, EveryCallMayFailWithoutLossOrSilence) {
       }
       const bool settingsFailure = IsSettingsCall(failing) && MustBeReported(failing.op);
       EXPECT_EQ(finished, !settingsFailure && !start.stops);
-      EXPECT_EQ(cell.window.log.back(), finished ? "ok." : "Abbruch: es wurde nichts kopiert.");
+      EXPECT_EQ(cell.window.log.back(), !finished ? "Abbruch: es wurde nichts kopiert."
+                                        : cell.status == RunStatus::kDoneWithTrouble ? kEndedWithTroubleLine
+                                                                                     : "ok.");
     }
   }
   std::cout << "fault matrix: " << cells << " cells\n";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "run/run_log.h"
 #include "support/process.h"
 #include "support/run_fixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(OddInputTest, DirectoryWhereAFileBelongsIsReportedAndLeftAlone) {
   EXPECT_TRUE(Logged("Datei config.sup auf Server nicht vorhanden "));
   EXPECT_EQ(tree.Read("local/text/config.pro/inhalt.txt"), "bleibt");
   EXPECT_EQ(tree.Read("local/text/config.sup"), "sup alt\n");
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
 }
 
 TEST_F(OddInputTest, FileWhereADirectoryBelongsFallsBack) {
@@ -94,7 +95,7 @@ TEST_F(OddInputTest, GarbageSettingsAreJustPathsThatDoNotExist) {
   ASSERT_TRUE(Run());
   EXPECT_TRUE(Logged("Datei config.sup auf Server nicht vorhanden "));
   EXPECT_EQ(tree.Read("local/text/config.pro"), "pro alt\n");
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
 }
 
 // Lines that cannot be paths stop the run before anything is touched: a NUL

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/forwarding_file_system.h"
+#include "run/run_log.h"
 #include "shown_run.h"
 #include "support/recording_window.h"
 #include "support/run_fixture.h"
@@ -117,7 +118,7 @@ TEST_F(SlowShareTest, StopDuringTheRunKeepsTheWindowOpenAfterIt) {
   watch.start(10);
   EXPECT_EQ(LoadToTheEnd(form), kavelin::RunStatus::kDoneWithTrouble);  // the gated copy failed
   EXPECT_FALSE(form.RunAbandoned());
-  EXPECT_EQ(Items(Child<QListWidget>(form, "List1")).last(), "ok.");
+  EXPECT_EQ(Items(Child<QListWidget>(form, "List1")).last(), QString::fromUtf8(kavelin::kEndedWithTroubleLine));
   EXPECT_FALSE(Child<QTimer>(form, "Timer1").isActive());
   EXPECT_FALSE(Child<QTimer>(form, "Timer2").isActive());
   EXPECT_TRUE(form.isVisible());
