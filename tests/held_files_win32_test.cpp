@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "run/dry_run.h"
+#include "run/run_log.h"
 #include "support/process.h"
 #include "support/run_fixture.h"
 
@@ -54,7 +55,7 @@ TEST_F(HeldFilesTest, ALocalFileThatCannotBeReadIsTold) {
   EXPECT_TRUE(LoggedStart("Fehler beim Lesen von \"" + tree.Path("local/text/config.pro") + "\": "))
       << ::testing::PrintToString(window.log);
   EXPECT_EQ(status, RunStatus::kDoneWithTrouble);
-  EXPECT_EQ(window.log.back(), "ok.");
+  EXPECT_EQ(window.log.back(), kEndedWithTroubleLine);
 }
 
 // Held by a program that lets others read and write it but not delete it:

@@ -18,6 +18,12 @@ installed="$WINEPREFIX/drive_c/Program Files/Kavelin"
 
 fail() { echo "FAIL (msi): $*" >&2; exit 1; }
 
+# Every property an administrator gives is secure: an elevated or managed
+# install would otherwise drop it on its way to the server side.
+secure=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "SecureCustomProperties" {print $2}')
+for property in AUTOSTART SETTINGS LOG TIMEOUT TROUBLECLOSE EVENTLOG; do
+  [[ ";$secure;" == *";$property;"* ]] || fail "$property is not in SecureCustomProperties ($secure)"
+done
 # The file carries the version it installs, and the zip beside it the same.
 product_version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" {print $2}')
 [ "$product_version" = "$version" ] || fail "ProductVersion $product_version, not $version"
@@ -94,6 +100,14 @@ status=0
 timeout 60 wine "$installed/kavelin.exe" >"$work/out.txt" 2>&1 </dev/null || status=$?
 [ "$status" -eq 0 ] || fail "the installed program ended with $status: $(cat "$work/out.txt")"
 tr -d '\r' <"$work/out.txt" | grep -qx 'ok.' || fail "no ok. from the installed program"
+# As a login script starts it with the installed path (LIESMICH): start
+# needs the "" for a title, else it takes the quoted path for one.
+printf '@start "" /wait "C:\\Program Files\\Kavelin\\kavelin.exe" --no-window\r\n@echo Rueckgabewert %%ERRORLEVEL%%\r\n' \
+  >"$work/login.cmd"
+rm "$work/demo/local/text/config.sup"
+wine cmd /c "$(winpath "$work/login.cmd")" </dev/null >"$work/login.txt" 2>&1 || true
+tr -d '\r' <"$work/login.txt" | grep -qx 'Rueckgabewert 0' || fail "start \"\" /wait: $(cat "$work/login.txt")"
+cmp -s "$work/demo/server/config.sup" "$work/demo/local/text/config.sup" || fail "start \"\" /wait did not run the start"
 cmp -s "$work/demo/server/config.pro" "$work/demo/local/text/config.pro" || fail "config.pro not copied"
 
 # AUTOSTART=1 without SETTINGS= would start every login on the sample
@@ -110,14 +124,29 @@ central_ini=$(winpath "$work/central/kavelin.ini")
 mkdir "$work/logs"
 central_log="$(winpath "$work/logs")\%COMPUTERNAME%.log"
 computer=$(wine cmd /c 'echo %COMPUTERNAME%' </dev/null 2>/dev/null | tr -d '\r\n')
-msiexec /i "$(winpath "$next")" /qn AUTOSTART=1 "SETTINGS=$central_ini" "LOG=$central_log" ||
-  fail "upgrade failed: $(cat "$work/msiexec.txt")"
+# What the program would refuse at every login is refused by the install,
+# and nothing changes: a value that is no number of seconds, and a path
+# that ends in \ (a folder, whose \" would take the options after it).
+for bad in TIMEOUT=abc TROUBLECLOSE=-1 EVENTLOG=yes "LOG=$(winpath "$work/logs")\\"; do
+  ! msiexec /i "$(winpath "$next")" /qn AUTOSTART=1 "SETTINGS=$central_ini" "$bad" || fail "$bad was installed"
+  [ "$(listed_versions)" = "$version" ] || fail "the refused $bad changed the list: '$(listed_versions)'"
+done
+[ ! -e "$startup" ] || fail "a refused install made a Startup shortcut"
+# As LIESMICH has it: from a .cmd file, %%COMPUTERNAME%% stays for the
+# program to expand at each start, and start "" /wait gives msiexec's status.
+printf '@start "" /wait msiexec /i "%s" /qn AUTOSTART=1 "SETTINGS=%s" "LOG=%s" TIMEOUT=45 TROUBLECLOSE=60 EVENTLOG=ALL\r\n@echo Rueckgabewert %%ERRORLEVEL%%\r\n' \
+  "$(winpath "$next")" "$central_ini" "${central_log//%/%%}" >"$work/upgrade.cmd"
+wine cmd /c "$(winpath "$work/upgrade.cmd")" </dev/null >"$work/msiexec.txt" 2>&1 || true
+tr -d '\r' <"$work/msiexec.txt" | grep -qx 'Rueckgabewert 0' || fail "upgrade failed: $(cat "$work/msiexec.txt")"
 [ "$(listed_versions)" = "$next_version" ] || fail "after the upgrade the list shows '$(listed_versions)'"
 cmp -s "$work/demo/kavelin.ini" "$installed/kavelin.ini" || fail "the upgrade replaced the site's kavelin.ini"
 [ -f "$installed/kavelin.exe" ] || fail "no program after the upgrade"
 [ -f "$startup" ] || fail "no shortcut in the Startup folder of all users"
-shortcut_passes() { strings -el "$startup" | grep -qF -- "--ini=\"$central_ini\" --log=\"$central_log\""; }
-shortcut_passes || fail "the shortcut does not pass --ini= and --log=: $(strings -el "$startup" | tr '\n' ' ')"
+arguments() { strings -el "$startup" | grep -o -- '--.*'; }
+shortcut_passes() {
+  [ "$(arguments)" = "--ini=\"$central_ini\" --log=\"$central_log\" --timeout=45 --trouble-close=60 --event-log=all" ]
+}
+shortcut_passes || fail "the shortcut does not pass the options: $(arguments)"
 # As a login starts it: through the shell, which does not wait for a link's
 # program; the run is waited for here, and the program's end.
 wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\StartUp\Kavelin.lnk' </dev/null >/dev/null 2>&1 ||
@@ -138,11 +167,13 @@ tr -d '\r' <"$work/logs/$computer.log" 2>/dev/null | grep -q '\] ok\.$' ||
 msiexec /i "$(winpath "$later")" /qn || fail "second upgrade failed: $(cat "$work/msiexec.txt")"
 [ "$(listed_versions)" = "$later_version" ] || fail "after the second upgrade the list shows '$(listed_versions)'"
 { [ -f "$startup" ] && shortcut_passes; } || fail "the second upgrade lost the Startup shortcut or its options"
-# SETTINGS=BESIDE: the (edited) kavelin.ini beside the program; the log stays.
-msiexec /i "$(winpath "$last")" /qn AUTOSTART=1 SETTINGS=BESIDE || fail "third upgrade failed: $(cat "$work/msiexec.txt")"
+# SETTINGS=BESIDE: the (edited) kavelin.ini beside the program; the log
+# stays, and NONE drops what was remembered.
+msiexec /i "$(winpath "$last")" /qn AUTOSTART=1 SETTINGS=BESIDE TIMEOUT=NONE EVENTLOG=NONE ||
+  fail "third upgrade failed: $(cat "$work/msiexec.txt")"
 [ -f "$startup" ] || fail "SETTINGS=BESIDE made no Startup shortcut"
-! strings -el "$startup" | grep -qF -- '--ini=' || fail "SETTINGS=BESIDE passes --ini=: $(strings -el "$startup" | tr '\n' ' ')"
-strings -el "$startup" | grep -qF -- "--log=\"$central_log\"" || fail "SETTINGS=BESIDE lost the remembered LOG="
+[ "$(arguments)" = "--log=\"$central_log\" --trouble-close=60" ] ||
+  fail "SETTINGS=BESIDE TIMEOUT=NONE EVENTLOG=NONE: the shortcut passes $(arguments)"
 next=$last
 
 # Removal takes the program and leaves the site's settings.

@@ -36,6 +36,7 @@ said 'Rueckgabewert 1' || fail "the windowed start's status: $(tail -n 1 "$work/
 mkdir "$demo/mit Leerzeichen" && mv "$demo/kavelin.ini" "$demo/mit Leerzeichen/site.ini"
 batch "kavelin \"--ini=$(winpath "$demo/mit Leerzeichen/site.ini")\" --no-window"
 said 'Datei config.sup auf Server nicht vorhanden ' || fail "the start's lines did not come: $(cat "$work/out")"
-said 'ok.' || fail "the start did not end: $(cat "$work/out")"
+# Its last line, whatever the console made of its ü.
+grep -qx 'Ende mit Fehlern (R.*ckgabewert 1), siehe oben\.' "$work/out" || fail "the start did not end: $(cat "$work/out")"
 said 'Rueckgabewert 1' || fail "the start's status: $(tail -n 1 "$work/out")"
 echo "ok (console companion)"
