@@ -32,6 +32,9 @@ for value in '"CompanyName", "Vexdal"' '"ProductName", "Kavelin"' "\"ProductVers
   grep -qF "VALUE $value" <<<"$resources" || fail "version resource lacks $value"
 done
 grep -qE "^ *FILEVERSION $major, *$minor, *$patch, *0" <<<"$resources" || fail "file version $(grep FILEVERSION <<<"$resources")"
+# The event log's message table, once (twice was a linker's "duplicate leaf").
+[ "$(grep -c 'RT_MESSAGETABLE' <<<"$resources")" -eq 1 ] ||
+  fail "$(grep -c 'RT_MESSAGETABLE' <<<"$resources") message tables, not one"
 grep -q 'RT_MANIFEST' <<<"$resources" || fail "no manifest"
 grep -q 'PerMonitorV2' <<<"$resources" || fail "manifest without DPI awareness"
 # kavelin.ini is read in the system's ANSI code page.

@@ -5,12 +5,49 @@
 // returns its exit status, as a console tool does. kavelin.exe is a window
 // program: started by itself, the prompt neither waits for it nor shows
 // what it writes.
+//
+// It also gets the console's events for it: Ctrl+C, Ctrl+Break and a
+// closed console are handed on (console_companion.h), so that kavelin.exe
+// ends in order, as from EXIT, and kavelin.com returns its status. Should
+// kavelin.com end first all the same (the system ends it when its console
+// closes), kavelin.exe goes with it: both are in one job that ends when
+// kavelin.com's handle to it closes.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
+#include "platform/console_companion.h"
+
 namespace {
+
+std::atomic<DWORD> childId{0};
+HANDLE childProcess = nullptr;
+
+// How long a handed-on event waits for kavelin.exe's end: the system gives
+// a handler of a closed console 5 s in all.
+constexpr DWORD kHandOnPatience = 4000;
+
+BOOL WINAPI HandOn(DWORD type) {
+  using kavelin::HandedOnEvent;
+  const HandedOnEvent event = type == CTRL_C_EVENT       ? HandedOnEvent::kCtrlC
+                              : type == CTRL_BREAK_EVENT ? HandedOnEvent::kCtrlBreak
+                                                         : HandedOnEvent::kConsoleClosed;
+  const DWORD id = childId.load();
+  if (id == 0) return TRUE;  // not started yet: it never will be
+  HANDLE handedOn = OpenEventW(EVENT_MODIFY_STATE, FALSE, kavelin::HandedOnEventName(id, event).c_str());
+  if (handedOn) {
+    SetEvent(handedOn);
+    CloseHandle(handedOn);
+    WaitForSingleObject(childProcess, kHandOnPatience);
+  } else {
+    // It has not yet begun to watch, so it has done nothing yet either.
+    TerminateProcess(childProcess, 1);
+  }
+  // Ctrl+C and Ctrl+Break are handled: wmain returns kavelin.exe's status.
+  return TRUE;
+}
 
 // The rest of this program's command line: its arguments, as typed.
 std::wstring Arguments() {
@@ -87,14 +124,28 @@ int wmain() {
   startup.hStdError = errWrite;
   const std::wstring program = Program();
   std::wstring command = L"\"" + program + L"\" " + Arguments();
+  // Where the system allows no job of its own (an older one inside a job
+  // that forbids it), kavelin.exe runs without: as before.
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job && !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  SetConsoleCtrlHandler(HandOn, TRUE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                      &startup, &process)) {
     const char text[] = "kavelin.exe kann nicht gestartet werden.\r\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
     return 3;
   }
+  if (job) AssignProcessToJobObject(job, process.hProcess);
+  childProcess = process.hProcess;
+  childId = process.dwProcessId;
+  ResumeThread(process.hThread);
   // Only kavelin.exe holds the writing ends now: the reads end with it.
   CloseHandle(outWrite);
   CloseHandle(errWrite);

@@ -39,4 +39,41 @@ said 'Datei config.sup auf Server nicht vorhanden ' || fail "the start's lines d
 # Its last line, whatever the console made of its ü.
 grep -qx 'Ende mit Fehlern (R.*ckgabewert 1), siehe oben\.' "$work/out" || fail "the start did not end: $(cat "$work/out")"
 said 'Rueckgabewert 1' || fail "the start's status: $(tail -n 1 "$work/out")"
+
+# Ctrl+C at the prompt while the window asks whether to empty the plot
+# directory: kavelin.exe gets it through kavelin.com and ends in order (its
+# line, status 1, nothing deleted); with kavelin.com killed, as the system
+# ends it when its console is closed, kavelin.exe goes with it.
+mv "$demo/mit Leerzeichen/site.ini" "$demo/kavelin.ini"
+for i in $(seq 101); do printf 'x\n' >"$demo/plot/f$i.plt"; done
+plots=$(ls "$demo/plot" | wc -l)
+exe_running() { pgrep -f 'Z:.*demo.kavelin\.exe' | xargs -r ps -o stat= -p 2>/dev/null | grep -qv '^Z'; }
+asking() {
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name '^Pro-E config-Kavelin$' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+(cd "$demo" && exec wine kavelin.com </dev/null >"$work/interrupted" 2>&1) &
+companion_pid=$!
+asking || fail "the question did not come"
+kill -INT "$companion_pid"
+status=0
+timeout 20 tail --pid="$companion_pid" -f /dev/null || fail "kavelin.com did not end after Ctrl+C"
+wait "$companion_pid" || status=$?
+[ "$status" -eq 1 ] || fail "after Ctrl+C kavelin.com returned $status"
+grep -q '^Abbruch: das Programm wurde beendet (Strg+C), bevor der Lauf zu Ende war\.' "$work/interrupted" ||
+  fail "the end after Ctrl+C is not told: $(cat "$work/interrupted")"
+sleep 1
+! exe_running || fail "kavelin.exe runs on after Ctrl+C"
+[ "$(ls "$demo/plot" | wc -l)" -eq "$plots" ] || fail "files were deleted after Ctrl+C"
+(cd "$demo" && exec wine kavelin.com </dev/null >"$work/killed" 2>&1) &
+companion_pid=$!
+asking || fail "the question did not come a second time"
+kill -KILL "$companion_pid"
+wait "$companion_pid" || true
+for _ in $(seq 50); do exe_running || break; sleep 0.1; done
+! exe_running || fail "kavelin.exe runs on without kavelin.com"
+[ "$(ls "$demo/plot" | wc -l)" -eq "$plots" ] || fail "files were deleted without kavelin.com"
 echo "ok (console companion)"
