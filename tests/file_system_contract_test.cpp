@@ -197,5 +197,75 @@ TYPED_TEST(FileSystemContractTest, AnEmptyFileIsMadeOnlyWhereNoneIs) {
   EXPECT_TRUE(gone.notFound);
 }
 
+// One file by any spelling of its path, as the system resolves it; two
+// files, or one there and one not, are two; two names not yet there are one
+// when they would name one file.
+TYPED_TEST(FileSystemContractTest, SameFileByAnySpelling) {
+  FileSystem& fs = this->side.Fs();
+  this->side.Write("server/other.pro", "neu\n", "2026-12-01 10:00:00");
+  const std::string file = this->side.Path("server/config.pro");
+  const std::string server = this->side.Path("server");
+  struct Pair {
+    std::string a, b;
+    bool same;
+  };
+  const Pair pairs[] = {
+      {file, file, true},
+      {file, server + "/../server/config.pro", true},
+      {file, server + "//config.pro", true},
+      {file, server + "/./config.pro", true},
+      {file, this->side.Path("server/other.pro"), false},
+      {file, this->side.Path("local/config.pro"), false},
+      {this->side.Path("local/neu.pro"), this->side.Path("local") + "/./neu.pro", true},
+      {this->side.Path("local/neu.pro"), this->side.Path("local/alt.pro"), false},
+  };
+  for (const Pair& pair : pairs) {
+    bool same = !pair.same;
+    ASSERT_TRUE(fs.SameFile(pair.a, pair.b, &same)) << pair.a << " " << pair.b;
+    EXPECT_EQ(same, pair.same) << pair.a << " " << pair.b;
+  }
+}
+
+// A folder is made where nothing is, inside a folder that is there.
+TYPED_TEST(FileSystemContractTest, MakeDirectoryOnlyWhereNothingIs) {
+  FileSystem& fs = this->side.Fs();
+  ASSERT_TRUE(fs.MakeDirectory(this->side.Path("local/plot")));
+  EXPECT_EQ(this->Look("local/plot").kind, PathKind::kDirectory);
+  EXPECT_FALSE(fs.MakeDirectory(this->side.Path("local/plot")));
+  EXPECT_FALSE(fs.MakeDirectory(this->side.Path("server/config.pro")));
+  EXPECT_EQ(this->side.Read("server/config.pro"), std::optional<std::string>("neu\n"));
+  const Outcome missing = fs.MakeDirectory(this->side.Path("nirgends/plot"));
+  EXPECT_FALSE(missing);
+  EXPECT_TRUE(missing.notFound);
+}
+
+// The bytes of a file that holds still, up to the limit; a missing file is
+// not found, a folder is no file.
+TYPED_TEST(FileSystemContractTest, ReadStillGivesTheBytesOfAFile) {
+  FileSystem& fs = this->side.Fs();
+  std::string bytes;
+  ASSERT_TRUE(fs.ReadStill(this->side.Path("server/config.pro"), 1024, Deadline(std::chrono::seconds(5)), &bytes));
+  EXPECT_EQ(bytes, "neu\n");
+  const Outcome missing = fs.ReadStill(this->side.Path("local/kavelin.ini"), 1024, Deadline(), &bytes);
+  EXPECT_FALSE(missing);
+  EXPECT_TRUE(missing.notFound);
+  const Outcome folder = fs.ReadStill(this->side.Path("server"), 1024, Deadline(), &bytes);
+  EXPECT_FALSE(folder);
+  EXPECT_FALSE(folder.notFound);
+}
+
+// A file only to be made, where a folder is: refused and planned so, even
+// for an empty source, whose bytes a folder's "content" would match.
+TYPED_TEST(FileSystemContractTest, CreateOnlyOntoAFolderIsRefused) {
+  FileSystem& fs = this->side.Fs();
+  this->side.Write("server/empty.pro", "", "2026-12-01 10:00:00");
+  this->side.MakeDir("local/empty.pro");
+  const std::string source = this->side.Path("server/empty.pro"), target = this->side.Path("local/empty.pro");
+  CopyPlan plan = CopyPlan::kLeave;
+  EXPECT_FALSE(fs.PlanCopy(source, target, CopyMode::kCreateOnly, &plan));
+  EXPECT_FALSE(fs.CopyFile(source, target, CopyMode::kCreateOnly));
+  EXPECT_EQ(this->Look("local/empty.pro").kind, PathKind::kDirectory);
+}
+
 }  // namespace
 }  // namespace kavelin

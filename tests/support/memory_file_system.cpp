@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "copy/far_file.h"
 #include "platform/forwarding_file_system.h"
@@ -13,13 +14,28 @@ namespace {
 Outcome Missing() { return Outcome::Failed("Datei oder Verzeichnis nicht gefunden", true); }
 Outcome Refused(const char* why) { return Outcome::Failed(why); }
 
-// The key of a path: "/" between its parts (a Windows build joins with "\\"),
-// no trailing separators, "/" for the root.
+// The key of a path as the system resolves its spelling: "/" between its
+// parts (a Windows build joins with "\\"), one for a run of them, "." and
+// ".." gone (the fake has no links, so the spelling alone decides), no
+// trailing separators, "/" for the root.
 std::string Key(const std::string& path) {
-  std::string key = path;
-  std::replace(key.begin(), key.end(), '\\', '/');
-  while (key.size() > 1 && key.back() == '/') key.pop_back();
-  return key;
+  std::string spelled = path;
+  std::replace(spelled.begin(), spelled.end(), '\\', '/');
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= spelled.size()) {
+    const std::size_t end = std::min(spelled.find('/', at), spelled.size());
+    const std::string part = spelled.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string key;
+  for (const std::string& part : parts) key += "/" + part;
+  return key.empty() ? "/" : key;
 }
 
 std::string ParentKey(const std::string& key) {
@@ -123,7 +139,7 @@ Outcome MemoryFileSystem::Plan(const Node& source, const std::string& target, Co
   if (source.directory) return Refused("Ist ein Verzeichnis").AtSource();
   const Node* old = Find(target);
   if (old && mode == CopyMode::kCreateOnly) {
-    if (old->content == source.content) {  // made by another start meanwhile
+    if (!old->directory && old->content == source.content) {  // made by another start meanwhile
       *plan = CopyPlan::kLeave;
       return Outcome::Ok();
     }
