@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   kavelin::UnattendedWindow window;
   kavelin::StreamTranscript transcript({&std::cout});
   kavelin::UnattendedBoxes boxes;
-  kavelin::RunContext context{*fs, window, boxes, argv[1], kavelin::SystemFallbackDirectories(), &transcript};
+  kavelin::RunContext context{*fs, window, boxes, {argv[1], kavelin::SystemFallbackDirectories(), &transcript}};
   return static_cast<int>(kavelin::RunUpdate(context));
 }

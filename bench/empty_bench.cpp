@@ -25,7 +25,7 @@ void BM_EmptyPlot(benchmark::State& state) {
   auto fs = MakeRealFileSystem();
   UnattendedWindow window;
   FixedBoxes boxes(kAnswerYes);
-  RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("plot/"), tree.Path("plot/")}};
+  RunContext context{*fs, window, boxes, {tree.Path("app"), {tree.Path("plot/"), tree.Path("plot/")}}};
   RunLog log(context);
   auto ours = [&] {
     Fill(tree.Path("plot"), count);
@@ -52,7 +52,7 @@ void BM_EmptyGrowth(benchmark::State& state) {
   auto fs = MakeRealFileSystem();
   UnattendedWindow window;
   FixedBoxes boxes(kAnswerYes);
-  RunContext context{*fs, window, boxes, tree.Path("app"), {tree.Path("small/"), tree.Path("large/")}};
+  RunContext context{*fs, window, boxes, {tree.Path("app"), {tree.Path("small/"), tree.Path("large/")}}};
   RunLog log(context);
   auto perFile = [&](const std::string& dir, int count) {
     Fill(tree.Path(dir), count);

@@ -27,7 +27,7 @@ struct KeptWorkstations {
   std::unique_ptr<FileSystem> fs = MakeRealFileSystem();
   UnattendedWindow window;
   UnattendedBoxes boxes;
-  RunContext context{*fs, window, boxes, ours.Path("app"), {ours.Path("fb/plot/"), ours.Path("fb/trail/")}};
+  RunContext context{*fs, window, boxes, {ours.Path("app"), {ours.Path("fb/plot/"), ours.Path("fb/trail/")}}};
   int round = 0;
 
   KeptWorkstations() {

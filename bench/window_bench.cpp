@@ -40,7 +40,7 @@ struct KeptWorkstations {
     auto fs = MakeRealFileSystem();
     UnattendedWindow window;
     UnattendedBoxes boxes;
-    RunContext context{*fs, window, boxes, ours.Path("app"), {ours.Path("fb/plot/"), ours.Path("fb/trail/")}};
+    RunContext context{*fs, window, boxes, {ours.Path("app"), {ours.Path("fb/plot/"), ours.Path("fb/trail/")}}};
     if (RunUpdate(context) != RunStatus::kDone) {
       std::fprintf(stderr, "empty-10000-window: the program's first start did not end in step\n");
       std::exit(1);

@@ -67,9 +67,10 @@ class DeadlineTest : public testing::RunFixture {
     window = testing::RecordingWindow();
     const Deadline deadline(std::chrono::seconds(1));
     const std::unique_ptr<FileSystem> own = MakeRealFileSystem(deadline);
-    RunContext context{
-        *own,       window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")},
-        &transcript};
+    RunContext context{*own,
+                       window,
+                       boxes,
+                       {tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript}};
     context.settingsFile = settingsFile;
     context.deadline = deadline;
     const auto started = Clock::now();

@@ -97,8 +97,8 @@ class Workstation {
     UnattendedWindow window;
     testing::ScriptedBoxes boxes;  // a question is answered Nein, as nobody at the screen would
     testing::RecordingTranscript transcript;
-    RunContext context{*fs_,       window, boxes, Path("app"), {Path("fallback/plot/"), Path("fallback/trail/")},
-                       &transcript};
+    RunContext context{
+        *fs_, window, boxes, {Path("app"), {Path("fallback/plot/"), Path("fallback/trail/")}, &transcript}};
     context.settingsFile = Path("kavelin.ini");
     const RunStatus status = dry ? DryRun(context) : RunUpdate(context);
     *lines = transcript.lines;

@@ -53,8 +53,10 @@ class DryRunTest : public testing::RunFixture {
   RunStatus DryRunLeavingAllAlone() {
     const std::string before = Snapshot(tree);
     transcript = testing::RecordingTranscript();
-    RunContext context{
-        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    RunContext context{fs,
+                       window,
+                       boxes,
+                       {tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript}};
     const RunStatus result = DryRun(context);
     EXPECT_EQ(Snapshot(tree), before);
     for (FileOp op : {FileOp::Copy, FileOp::MakeDirectory, FileOp::Delete, FileOp::CreateEmpty}) {

@@ -84,8 +84,10 @@ TEST_F(HeldFilesTest, ABlankOrDotAtTheEndOfALineNamesTheFileTheSystemUses) {
     WriteSettings(settings);
     // The dry run names the backup a start makes.
     transcript = testing::RecordingTranscript();
-    RunContext dry{
-        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    RunContext dry{fs,
+                   window,
+                   boxes,
+                   {tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript}};
     DryRun(dry);
     const std::string told = "; die bisherige bleibt als " + tree.Path("local/text/config.pro.bak") + ".";
     EXPECT_TRUE(std::any_of(transcript.lines.begin(), transcript.lines.end(),

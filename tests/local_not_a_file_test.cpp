@@ -63,7 +63,7 @@ TEST_P(LocalNotAFileTest, IsToldLeftAloneAndCostsTheStartItsZero) {
   const std::string path = tree.Path(relative[c.line]);
 
   RunContext context{
-      fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+      fs, window, boxes, {tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript}};
   const RunStatus predicted = DryRun(context);
   ASSERT_TRUE(Run());
   const std::string why = c.thing == Thing::kFolder ? "ist keine Datei, sondern ein Verzeichnis" : "ist keine Datei";

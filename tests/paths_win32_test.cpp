@@ -62,7 +62,7 @@ TEST_F(DriveCFallback, MissingWorkingDirectoriesAreMadeOnDriveC) {
   LayTypicalTree();
   std::filesystem::remove_all(tree.Path("work"));
   window = testing::RecordingWindow();
-  RunContext context{fs, window, boxes, tree.Path("app"), SystemFallbackDirectories()};
+  RunContext context{fs, window, boxes, {tree.Path("app"), SystemFallbackDirectories()}};
   ASSERT_EQ(RunUpdate(context), RunStatus::kDoneWithTrouble);  // two fallbacks
   EXPECT_EQ(boxes.prompts,
             (std::vector<std::string>{"Plot-Verzeichnis C:\\plot -> config.pro muß angepaßt werden !",

@@ -42,7 +42,7 @@ class MemoryRunTest : public ::testing::Test {
 
   bool Run() {
     window = testing::RecordingWindow();
-    RunContext context{fs, window, boxes, "/app", {"/fallback/plot/", "/fallback/trail/"}};
+    RunContext context{fs, window, boxes, {"/app", {"/fallback/plot/", "/fallback/trail/"}}};
     status = RunUpdate(context);
     return status != RunStatus::kStopped;
   }
@@ -112,7 +112,7 @@ TEST_F(MemoryRunTest, AServerThatDoesNotAnswerLeavesTheLocalFilesAlone) {
 TEST_F(MemoryRunTest, ADryRunGivesUpOnAServerThatDoesNotAnswer) {
   memory.neverAnswer = {"/server/config.pro"};
   testing::RecordingTranscript lines;
-  RunContext context{fs, window, boxes, "/app", {"/fallback/plot/", "/fallback/trail/"}, &lines};
+  RunContext context{fs, window, boxes, {"/app", {"/fallback/plot/", "/fallback/trail/"}, &lines}};
   EXPECT_EQ(DryRun(context), RunStatus::kDoneWithTrouble);
   EXPECT_NE(std::find(lines.lines.begin(), lines.lines.end(),
                       "Der Server antwortet nicht: /server/config.pro (nach 30 s nicht mehr gewartet)"),
@@ -175,7 +175,7 @@ TEST_F(MemoryRunTest, ALocalStampFromTheFutureDoesNotCountAsNewer) {
     memory.AddFile("/server/home/config.pro", "home neu", c.server);
     memory.AddFile("/local/home/config.pro", "home alt", c.local);
     window = testing::RecordingWindow();
-    RunContext context{fs, window, boxes, "/app", {"/fallback/plot/", "/fallback/trail/"}, nullptr, now};
+    RunContext context{fs, window, boxes, {"/app", {"/fallback/plot/", "/fallback/trail/"}, nullptr, now}};
     RunUpdate(context);
     EXPECT_EQ(memory.Content("/local/home/config.pro"), c.replaced ? "home neu" : "home alt") << c.name;
     EXPECT_EQ(memory.WriteTime("/local/home/config.pro"), c.replaced ? c.server : c.local) << c.name;

@@ -12,12 +12,16 @@ namespace kavelin {
 // whole start, so that a share that answers now and then holds it no longer
 // than --timeout= in all; once it has passed, every wait on a share ends at
 // once.
+// How long the server side is waited for unless a start is told otherwise
+// (--timeout=).
+inline constexpr std::chrono::seconds kDefaultPatience{30};
+
 class Deadline {
  public:
   using Clock = std::chrono::steady_clock;
 
   // `patience` from now.
-  explicit Deadline(std::chrono::milliseconds patience = std::chrono::seconds(30))
+  explicit Deadline(std::chrono::milliseconds patience = kDefaultPatience)
       : patience_(patience), at_(Clock::now() + patience) {}
 
   Clock::time_point At() const { return at_; }

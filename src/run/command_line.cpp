@@ -133,7 +133,9 @@ std::string HelpText() {
          "               zentrale Datei auf dem Server; sie wird nie angelegt\n"
          "  --log=DATEI  jede Zeile der Standardausgabe auch an DATEI anhängen (UTF-8)\n"
          "  --timeout=SEKUNDEN\n"
-         "               so lange höchstens auf den Server warten (Vorgabe 30); antwortet\n"
+         "               so lange höchstens auf den Server warten (Vorgabe " +
+         std::to_string(kDefaultTimeoutSeconds) +
+         "); antwortet\n"
          "               er nicht, bleiben die lokalen Dateien, wie sie sind\n"
          "  --trouble-close=SEKUNDEN\n"
          "               ein Fenster, das Fehler zeigt, schließt sich nach so vielen\n"

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/deadline.h"
+
 namespace kavelin {
 
 // What the command line asks for. With no arguments the program runs as it
 // always has.
 // How long a start waits for shares when --timeout= does not say.
-inline constexpr int kDefaultTimeoutSeconds = 30;
+inline constexpr int kDefaultTimeoutSeconds = static_cast<int>(kDefaultPatience.count());
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefused };

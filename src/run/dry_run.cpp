@@ -15,9 +15,8 @@ class DryRunBoxes : public MessageBoxes {
  public:
   explicit DryRunBoxes(RecordingFileSystem::Tell tell) : tell_(std::move(tell)) {}
   int MsgBox(const std::string&, int style) override {
-    if (style != kStyleYesNo) return kAnswerOk;
-    tell_("  ein Start wartet hier auf Ja oder Nein; der Probelauf nimmt Nein.");
-    return kAnswerNo;
+    if (style == kStyleYesNo) tell_("  ein Start wartet hier auf Ja oder Nein; der Probelauf nimmt Nein.");
+    return UnansweredAnswer(style);
   }
 
  private:
@@ -41,14 +40,8 @@ RunStatus DryRun(const RunContext& context) {
   RecordingFileSystem recording(context.fs, tell);
   UnattendedWindow window;
   DryRunBoxes boxes(tell);
-  RunContext run{recording, window, boxes, context.applicationDirectory, context.fallbacks, transcript};
-  run.now = context.now;
-  run.settingsFile = context.settingsFile;
-  run.deadline = context.deadline;
-  run.linesHelp = context.linesHelp;
-  run.trouble = context.trouble;
+  RunContext run{recording, window, boxes, context};
   run.why = tell;
-  run.settingsRead = context.settingsRead;
   const RunStatus status = RunUpdate(run);
   tell("Ein Start endete voraussichtlich mit Rückgabewert " + std::to_string(static_cast<int>(status)) + ".");
   if (transcript) transcript->Flush();

@@ -13,6 +13,10 @@ constexpr int kAnswerNo = 7;
 // Closed by itself after its time, with nobody's answer (counts as Nein).
 constexpr int kAnswerTimedOut = 32000;
 
+// What a box nobody answers stands for: OK for a warning, Nein for a
+// question (nothing is deleted that nobody agreed to).
+constexpr int UnansweredAnswer(int style) { return style == kStyleYesNo ? kAnswerNo : kAnswerOk; }
+
 // Modal message boxes; the run waits for the answer.
 class MessageBoxes {
  public:

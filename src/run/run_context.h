@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/deadline.h"
 #include "platform/file_system.h"
@@ -15,11 +16,8 @@
 
 namespace kavelin {
 
-// What one start works with.
-struct RunContext {
-  FileSystem& fs;
-  RunWindow& window;
-  MessageBoxes& boxes;
+// What one start is told, beside the seams it works through.
+struct StartFacts {
   std::string applicationDirectory;
   FallbackDirectories fallbacks;
   Transcript* transcript = nullptr;  // standard output and the log file, when there are any
@@ -27,9 +25,10 @@ struct RunContext {
   // --ini=FILE: the settings file instead of kavelin.ini in the program's
   // directory; it is the administrator's and is never created.
   std::string settingsFile = {};
+
   // --timeout=SECONDS from the program's start: until then a share (the
   // server's files, a settings file or a log file there) is waited for.
-  Deadline deadline{std::chrono::seconds(30)};
+  Deadline deadline{kDefaultPatience};
   // Where the eight lines of the settings file are explained to whoever
   // reads a settings stop: the window's INFO, or the command line's help.
   std::string linesHelp = "siehe INFO";
@@ -43,6 +42,16 @@ struct RunContext {
   // looked at or copied; a refusal it answers (a log file of --log= that is
   // one of the files the lines name) stops the run with status 3.
   std::function<std::string(const Settings& settings, const std::string& settingsPath)> settingsRead = {};
+};
+
+// What one start works with: its facts and its seams. A dry run is the same
+// start over seams of its own (DryRun), every fact handed on whole.
+struct RunContext : StartFacts {
+  RunContext(FileSystem& fs, RunWindow& window, MessageBoxes& boxes, StartFacts facts)
+      : StartFacts(std::move(facts)), fs(fs), window(window), boxes(boxes) {}
+  FileSystem& fs;
+  RunWindow& window;
+  MessageBoxes& boxes;
 };
 
 }  // namespace kavelin

@@ -12,6 +12,13 @@ namespace kavelin {
 // The last line of a start that went through with trouble (status 1).
 inline constexpr char kEndedWithTroubleLine[] = "Ende mit Fehlern (Rückgabewert 1), siehe oben.";
 
+// The last line of a start ended before its run was through: `how` it was
+// ended ("das Fenster wurde geschlossen").
+inline std::string EndedEarlyLine(const std::string& how) {
+  return "Abbruch: " + how + ", bevor der Lauf zu Ende war.";
+}
+inline constexpr char kWindowClosed[] = "das Fenster wurde geschlossen";
+
 class RunLog {
  public:
   explicit RunLog(const RunContext& context) : context_(context) {}

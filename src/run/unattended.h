@@ -24,7 +24,7 @@ class UnattendedWindow : public RunWindow {
 
 class UnattendedBoxes : public MessageBoxes {
  public:
-  int MsgBox(const std::string&, int style) override { return style == kStyleYesNo ? kAnswerNo : kAnswerOk; }
+  int MsgBox(const std::string&, int style) override { return UnansweredAnswer(style); }
 };
 
 }  // namespace kavelin

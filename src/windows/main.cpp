@@ -21,6 +21,7 @@
 #include "run/dry_run.h"
 #include "run/housekeeping.h"
 #include "run/one_line.h"
+#include "run/run_log.h"
 #include "run/transcript.h"
 #include "run/trouble_record.h"
 #include "run/unattended.h"
@@ -136,7 +137,7 @@ int main(int argc, char* argv[]) {
     // far, before the reason.
     for (const std::string& line : kavelin::AbandonCopiesInProgress()) transcript.Line(line);
     if (const std::string deleting = kavelin::DeletingCut(); !deleting.empty()) transcript.Line(deleting);
-    const std::string cut = "Abbruch: das Programm wurde beendet (" + signal + "), bevor der Lauf zu Ende war.";
+    const std::string cut = kavelin::EndedEarlyLine("das Programm wurde beendet (" + signal + ")");
     transcript.Close(cut);
     endLog();
     if (!commandLine.dryRun) TellEventLog(kavelin::RunStatus::kDoneWithTrouble, trouble, commandLine.eventLogAll, cut);
@@ -199,7 +200,7 @@ int main(int argc, char* argv[]) {
     kavelin::UnattendedWindow window;
     kavelin::UnattendedBoxes boxes;
     kavelin::RunContext context{
-        *fs, window, boxes, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript};
+        *fs, window, boxes, {kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript}};
     context.settingsFile = settingsFile;
     context.deadline = deadline;
     context.trouble = &trouble;
@@ -231,8 +232,7 @@ int main(int argc, char* argv[]) {
     std::string done;
     for (const std::string& line : kavelin::AbandonCopiesInProgress()) done += kavelin::OneLine(line) + "\n";
     endLog();
-    TellEventLog(end.status, trouble, commandLine.eventLogAll,
-                 done + "Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
+    TellEventLog(end.status, trouble, commandLine.eventLogAll, done + kavelin::EndedEarlyLine(kavelin::kWindowClosed));
     std::_Exit(static_cast<int>(end.status));
   }
   openLogAfterAStop();

@@ -107,7 +107,7 @@ void RunBridge::Post(Call call) {
 }
 
 int RunBridge::MsgBox(const std::string& prompt, int style) {
-  const int unanswered = style == kavelin::kStyleYesNo ? kavelin::kAnswerNo : kavelin::kAnswerOk;
+  const int unanswered = kavelin::UnansweredAnswer(style);
   std::shared_ptr<State> state = state_;
   auto answer = std::make_shared<std::optional<int>>();  // guarded by the state's lock
   std::unique_lock<std::mutex> lock(state->mutex);

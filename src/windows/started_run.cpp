@@ -2,13 +2,14 @@
 
 #include "copy/safe_copy.h"
 #include "run/housekeeping.h"
+#include "run/run_log.h"
 #include "run/update_run.h"
 
 StartedRun::StartedRun(kavelin::FileSystem& fs, std::string applicationDirectory,
                        kavelin::FallbackDirectories fallbacks, kavelin::Transcript* transcript,
                        std::string settingsFile, kavelin::Deadline deadline, kavelin::TroubleRecord* trouble,
                        decltype(kavelin::RunContext::settingsRead) settingsRead)
-    : context_{fs, bridge_, bridge_, std::move(applicationDirectory), std::move(fallbacks), transcript} {
+    : context_{fs, bridge_, bridge_, {std::move(applicationDirectory), std::move(fallbacks), transcript}} {
   context_.settingsFile = std::move(settingsFile);
   context_.deadline = deadline;
   context_.trouble = trouble;
@@ -37,7 +38,7 @@ void StartedRun::Abandon() {
   if (context_.transcript) {
     for (const std::string& line : done) context_.transcript->Line(line);
     if (const std::string deleting = kavelin::DeletingCut(); !deleting.empty()) context_.transcript->Line(deleting);
-    context_.transcript->Close("Abbruch: das Fenster wurde geschlossen, bevor der Lauf zu Ende war.");
+    context_.transcript->Close(kavelin::EndedEarlyLine(kavelin::kWindowClosed));
   }
   bridge_.Close();
 }

@@ -83,8 +83,10 @@ class RunFixture : public ::testing::Test {
   bool Run() {
     window = RecordingWindow();
     transcript = RecordingTranscript();
-    RunContext context{
-        fs, window, boxes, tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript};
+    RunContext context{fs,
+                       window,
+                       boxes,
+                       {tree.Path("app"), {tree.Path("fallback/plot/"), tree.Path("fallback/trail/")}, &transcript}};
     context.settingsFile = settingsFile;
     status = RunUpdate(context);
     return status != RunStatus::kStopped;
