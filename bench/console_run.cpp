@@ -2,7 +2,7 @@
 //   kavelin_console APPLICATION_DIR
 #include <iostream>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "run/unattended.h"
 #include "run/update_run.h"
 

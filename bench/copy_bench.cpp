@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "bench_tree.h"
+#include "copy/file_system.h"
 #include "floor_copy.h"
-#include "platform/file_system.h"
 
 namespace kavelin::bench {
 namespace {

@@ -6,9 +6,9 @@
 #include <chrono>
 
 #include "bench_tree.h"
+#include "copy/file_system.h"
 #include "fixed_boxes.h"
 #include "floor_empty.h"
-#include "platform/file_system.h"
 #include "run/housekeeping.h"
 #include "run/unattended.h"
 

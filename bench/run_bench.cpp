@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "bench_tree.h"
+#include "copy/file_system.h"
 #include "floor_run.h"
-#include "platform/file_system.h"
 #include "run/unattended.h"
 #include "run/update_run.h"
 

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "bench_tree.h"
+#include "copy/file_system.h"
 #include "fixed_boxes.h"
 #include "floor_empty.h"
 #include "floor_run.h"
-#include "platform/file_system.h"
 #include "run/unattended.h"
 #include "run/update_run.h"
 #include "windows/form1.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "support/copy_fixture.h"
 
 namespace kavelin {

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "run/dry_run.h"
 #include "run/unattended.h"
 #include "run/update_run.h"

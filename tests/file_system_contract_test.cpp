@@ -1,4 +1,4 @@
-// What every FileSystem promises (platform/file_system.h), held against the
+// What every FileSystem promises (copy/file_system.h), held against the
 // in-memory fake and the real file system of this machine (Linux, or Windows
 // under Wine): a test that passes against the fake then says something about
 // the real thing.
@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "support/memory_file_system.h"
 #include "support/temp_tree.h"
 

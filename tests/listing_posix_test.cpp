@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "support/temp_tree.h"
 
 namespace kavelin {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "support/temp_tree.h"
 
 namespace kavelin {

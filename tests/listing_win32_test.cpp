@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "platform/wide_text_win32.h"
 #include "support/temp_tree.h"
 

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "copy/file_system.h"
 #include "platform/far_calls.h"
-#include "platform/file_system.h"
 
 namespace kavelin {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "copy/file_system.h"
 #include "platform/call_failure.h"
 #include "platform/copy_calls.h"
 #include "platform/deadline.h"
 #include "platform/far_calls.h"
-#include "platform/file_system.h"
 
 namespace kavelin {
 

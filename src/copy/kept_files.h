@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "copy/file_system.h"
+#include "copy/forwarding_file_system.h"
 #include "copy/safe_copy.h"
 #include "platform/copy_calls.h"
 #include "platform/far_calls.h"
-#include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
 
 namespace kavelin {
 

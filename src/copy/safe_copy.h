@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "copy/copy_faults.h"
+#include "copy/file_system.h"
 #include "platform/copy_calls.h"
 #include "platform/deadline.h"
 #include "platform/far_calls.h"
-#include "platform/file_system.h"
 
 namespace kavelin {
 

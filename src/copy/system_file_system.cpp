@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "copy/far_file.h"
+#include "copy/file_system.h"
 #include "copy/kept_files.h"
 #include "copy/safe_copy.h"
 #include "platform/call_failure.h"
 #include "platform/copy_calls.h"
-#include "platform/file_system.h"
 
 namespace kavelin {
 namespace {

@@ -3,7 +3,7 @@
 // for every call.
 
 #include "platform/copy_calls.h"
-#include "platform/file_system.h"
+#include "platform/outcome.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {

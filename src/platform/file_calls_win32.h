@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/outcome.h"
 #include "platform/wide_text_win32.h"
 
 namespace kavelin {

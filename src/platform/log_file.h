@@ -11,7 +11,7 @@
 
 #include "platform/deadline.h"
 #include "platform/far_calls.h"
-#include "platform/file_system.h"
+#include "platform/outcome.h"
 
 namespace kavelin {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "settings/settings_file.h"
 
 namespace kavelin {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "copy/file_system.h"
 #include "platform/deadline.h"
-#include "platform/file_system.h"
 #include "run/fallback_directories.h"
 #include "run/message_boxes.h"
 #include "run/run_window.h"

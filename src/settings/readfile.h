@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "copy/file_system.h"
 #include "platform/deadline.h"
-#include "platform/file_system.h"
 
 namespace kavelin {
 

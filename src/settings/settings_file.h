@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "copy/file_system.h"
 #include "platform/deadline.h"
-#include "platform/file_system.h"
 #include "settings/expand_environment.h"
 
 namespace kavelin {

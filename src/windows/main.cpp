@@ -7,13 +7,13 @@
 #include <iostream>
 #include <mutex>
 
+#include "copy/file_system.h"
 #include "copy/safe_copy.h"
 #include "platform/abort_signals.h"
 #include "platform/console.h"
 #include "platform/deadline.h"
 #include "platform/environment.h"
 #include "platform/event_log.h"
-#include "platform/file_system.h"
 #include "platform/log_file.h"
 #include "platform/paths.h"
 #include "run/command_line.h"

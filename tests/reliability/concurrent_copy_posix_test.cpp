@@ -9,7 +9,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "support/process.h"
 #include "support/temp_tree.h"
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "copy/file_system.h"
 #include "copy/safe_copy.h"
 #include "platform/abort_signals.h"
-#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
   bool backup = false, create = false, plan = false;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "copy/file_system.h"
 #include "copy/safe_copy.h"
 #include "platform/deadline.h"
-#include "platform/file_system.h"
 #include "support/process.h"
 #include "support/temp_tree.h"
 

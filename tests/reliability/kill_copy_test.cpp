@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "support/process.h"
 #include "support/temp_tree.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forwarding_file_system.h"
+#include "copy/forwarding_file_system.h"
 
 namespace kavelin::testing {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "copy/far_file.h"
-#include "platform/forwarding_file_system.h"
+#include "copy/forwarding_file_system.h"
 #include "platform/paths.h"
 
 namespace kavelin::testing {

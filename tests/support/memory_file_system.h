@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 
 namespace kavelin::testing {
 

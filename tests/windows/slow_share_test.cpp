@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/forwarding_file_system.h"
+#include "copy/forwarding_file_system.h"
 #include "run/run_log.h"
 #include "shown_run.h"
 #include "support/recording_window.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/forwarding_file_system.h"
+#include "copy/forwarding_file_system.h"
 #include "platform/paths.h"
 #include "shown_run.h"
 #include "support/recording_window.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "copy/file_system.h"
 #include "platform/paths.h"
 
 namespace kavelin {
