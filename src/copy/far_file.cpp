@@ -134,40 +134,40 @@ Outcome ReadHeldStill(const std::string& path, std::size_t limit, FarCalls& call
                       std::string* bytes, Facts* facts) {
   constexpr std::size_t kChunk = 1 << 20;
   const Deadline::Clock::time_point end = std::min(until, calls.deadline().At());
-  for (int attempt = 1;; ++attempt) {
-    FarFile file(calls, until);
-    Facts opened, after;
-    const Code refused = file.Open(path);
-    // Held by a program that writes it (Windows, where the file is read
-    // with writers kept out): being saved, and read again a little later.
-    if (refused != 0 && !IsBusy(refused)) return CallFailure(refused);
-    if (refused == 0) {
-      if (Code code = file.LookAsOpened(&opened)) return CallFailure(code);
-      if (!opened.plain) return NotAFile(opened.directory);
-      // One byte beyond the size it showed: a file that grew is seen to.
-      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(opened.size + 1, limit));
-      bytes->assign(wanted, '\0');
-      std::size_t at = 0;
-      while (at < wanted) {
-        std::size_t got = 0;
-        if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got)) return CallFailure(code);
-        if (got == 0) break;
-        at += got;
-      }
-      bytes->resize(at);
-      if (Code code = LookAfterReading(file, opened, &after)) return CallFailure(code);
-      const bool whole = at == opened.size || (at == limit && opened.size >= limit);
-      if (whole && !Changed(opened, after) && Settled(file, opened)) {
-        if (facts) *facts = opened;
-        return Outcome::Ok();
-      }
-    }
-    if (attempt == kReadAgainAttempts || Deadline::Clock::now() >= end) {
-      return Outcome::Failed("die Datei ändert sich gerade (wird gespeichert)");
-    }
-    // Being saved: a little later it may hold still.
-    std::this_thread::sleep_for(std::min<Deadline::Clock::duration>(kReadAgainPause, end - Deadline::Clock::now()));
-  }
+  return WhileChanging(
+      [&](bool* changing) -> Outcome {
+        FarFile file(calls, until);
+        Facts opened, after;
+        const Code refused = file.Open(path);
+        // Held by a program that writes it (Windows, where the file is read
+        // with writers kept out): being saved, and read again a little later.
+        if (refused != 0 && !IsBusy(refused)) return CallFailure(refused);
+        if (refused == 0) {
+          if (Code code = file.LookAsOpened(&opened)) return CallFailure(code);
+          if (!opened.plain) return NotAFile(opened.directory);
+          // One byte beyond the size it showed: a file that grew is seen to.
+          const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(opened.size + 1, limit));
+          bytes->assign(wanted, '\0');
+          std::size_t at = 0;
+          while (at < wanted) {
+            std::size_t got = 0;
+            if (Code code = file.Read(bytes->data() + at, std::min(kChunk, wanted - at), &got))
+              return CallFailure(code);
+            if (got == 0) break;
+            at += got;
+          }
+          bytes->resize(at);
+          if (Code code = LookAfterReading(file, opened, &after)) return CallFailure(code);
+          const bool whole = at == opened.size || (at == limit && opened.size >= limit);
+          if (whole && !Changed(opened, after) && Settled(file, opened)) {
+            if (facts) *facts = opened;
+            return Outcome::Ok();
+          }
+        }
+        *changing = true;
+        return Outcome::Failed("die Datei ändert sich gerade (wird gespeichert)");
+      },
+      end);
 }
 
 }  // namespace kavelin

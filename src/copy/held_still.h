@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/copy_calls.h"
+#include "platform/deadline.h"
+#include "platform/outcome.h"
 
 namespace kavelin {
 
@@ -11,6 +14,19 @@ namespace kavelin {
 // many times in all: an editor's save in place is over by then.
 inline constexpr int kReadAgainAttempts = 5;
 inline constexpr auto kReadAgainPause = std::chrono::milliseconds(200);
+
+// Runs `attempt` (Outcome(bool* changing)) again after a pause while it says
+// the file was changing as it was read, kReadAgainAttempts times in all and
+// not past `end`: the last attempt's answer.
+template <typename Attempt>
+Outcome WhileChanging(Attempt attempt, Deadline::Clock::time_point end = Deadline::Clock::time_point::max()) {
+  for (int made = 1;; ++made) {
+    bool changing = false;
+    Outcome result = attempt(&changing);
+    if (!changing || made == kReadAgainAttempts || Deadline::Clock::now() >= end) return result;
+    std::this_thread::sleep_for(std::min<Deadline::Clock::duration>(kReadAgainPause, end - Deadline::Clock::now()));
+  }
+}
 
 // How long a file that showed no bytes is left before the look after
 // reading: far longer than a truncation takes the system, far shorter than

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "copy/far_file.h"
@@ -64,6 +65,14 @@ Outcome HeldFailure(Code code, const std::string& target) {
     if (const std::string holders = HoldersOf(target); !holders.empty()) failed.reason += " (offen in " + holders + ")";
   }
   return failed;
+}
+
+// Whether the target may be replaced: another start's look at it or a
+// scanner's lets go within moments, and is waited for.
+Outcome MayBeReplaced(const std::string& target) {
+  const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
+  if (Code code = WithPatience([&] { return MayReplace(target); }, held)) return HeldFailure(code, target);
+  return Outcome::Ok();
 }
 
 // The folder's lock, waited for at most kFolderPatience and never beyond
@@ -507,9 +516,8 @@ Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, const 
   }
   // The copy would make its temporary file there.
   if (Code code = MayWriteIn(folder)) return CallFailure(code);
-  const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
-  if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
-    return HeldFailure(code, target);
+  if (!failIfExists) {
+    if (Outcome may = MayBeReplaced(target); !may) return may;
   }
   if (plan == CopyPlan::kReplace && options.mode == CopyMode::kReplaceKeepingBackup) {
     if (Outcome free = BackupPlaceFree(target); !free) return free;
@@ -577,10 +585,8 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   }
   if (PlanFor(now, failIfExists) == CopyPlan::kLeave) return Outcome::Ok();
   if (failIfExists && now.exists) return CallFailure(AlreadyExists());
-  // Another start's look at the target or a scanner's lets go within moments.
-  const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
-  if (Code code = failIfExists ? 0 : WithPatience([&] { return MayReplace(target); }, held)) {
-    return HeldFailure(code, target);
+  if (!failIfExists) {
+    if (Outcome may = MayBeReplaced(target); !may) return may;
   }
 
   // A replaced file keeps its owner, a new one takes its folder's: a start
@@ -617,6 +623,7 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   // scanner's lets go within moments; a program that keeps it open does not,
   // and the old file stays.
   record.Reached(InProgress::Step::kPlacing);
+  const auto held = [&](Code refused) { return IsHeldOpen(refused, target); };
   if (Code code = WithPatience(
           [&] {
             const Code fault = Faulted(CopyStep::kRename, target);
@@ -705,16 +712,17 @@ Outcome CopyFromSource(Source& source, const Facts& opened, const std::string& l
     if (dangling) return Outcome::Failed("die Verknüpfung zeigt auf nichts: " + SystemReason(code));
     return CallFailure(code);
   }
+  // The server's file being saved: a little later it may hold still, and
+  // is looked at again.
   Facts facts = opened;
-  for (int attempt = 1;; ++attempt) {
+  bool first = true;
+  return WhileChanging([&](bool* changedWhileRead) -> Outcome {
+    if (!std::exchange(first, false)) {
+      if (Code code = source.Look(&facts)) return CallFailure(code).AtSource();
+    }
     if (!facts.plain) return NotAFile(facts).AtSource();
-    bool changedWhileRead = false;
-    Outcome result = CopyOnce(source, facts, target, options, &changedWhileRead);
-    if (!changedWhileRead || attempt == kReadAgainAttempts) return result;
-    // The server's file is being saved: a little later it may hold still.
-    std::this_thread::sleep_for(kReadAgainPause);
-    if (Code code = source.Look(&facts)) return CallFailure(code).AtSource();
-  }
+    return CopyOnce(source, facts, target, options, changedWhileRead);
+  });
 }
 
 }  // namespace
