@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "copy/copy_decision.h"
 #include "copy/far_file.h"
 #include "copy/held_still.h"
 #include "platform/system_reason.h"
@@ -364,12 +365,8 @@ bool SameBytes(Source& a, File& target, std::uint64_t size) {
 
 // What the target holds against the source's bytes (read from `reference`)
 // and facts.
-struct Judgement {
-  bool exists = false;
-  bool looked = false;     // the target could be opened and looked at
-  Facts facts;             // of the target, when it was looked at
-  bool sameBytes = false;  // a replacement changes nothing a backup would keep
-  bool inStep = false;     // nothing to do: bytes, time (to the second) and mode agree
+struct Judgement : TargetJudgement {
+  Facts facts;  // of the target, when it was looked at
 };
 
 // The target as it is now. Times compare to the second: a file system that
@@ -390,6 +387,8 @@ Judgement Judge(Source& reference, const Facts& source, const std::string& targe
     return judged;
   }
   judged.exists = judged.looked = true;
+  judged.plain = judged.facts.plain;
+  judged.directory = judged.facts.directory;
   judged.sameBytes =
       judged.facts.plain && judged.facts.size == source.size && SameBytes(reference, existing, source.size);
   judged.inStep = judged.sameBytes && judged.facts.written.seconds == source.written.seconds &&
@@ -495,17 +494,6 @@ Outcome BackupPlaceFree(const std::string& target) {
   return Outcome::Failed("Sicherungskopie " + target + kBackupSuffix + " nicht möglich: " + NotAFile(true).reason);
 }
 
-// Whether another start put a file with these very bytes there meanwhile:
-// where a missing file was to be made, that is the same as making it.
-bool MadeByAnother(const Judgement& judged, bool failIfExists) { return failIfExists && judged.sameBytes; }
-
-// What a copy does with a target so judged.
-CopyPlan PlanFor(const Judgement& judged, bool failIfExists) {
-  if ((judged.inStep && !failIfExists) || MadeByAnother(judged, failIfExists)) return CopyPlan::kLeave;
-  if (!judged.exists) return CopyPlan::kCreate;
-  return judged.sameBytes ? CopyPlan::kRewrite : CopyPlan::kReplace;
-}
-
 // Only the plan: what else the copy would meet before it writes (a folder
 // that is not there, a target that may not be replaced), without a write.
 Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, const CopyOptions& options) {
@@ -523,15 +511,6 @@ Outcome Plan(CopyPlan plan, const std::string& target, bool failIfExists, const 
     if (Outcome free = BackupPlaceFree(target); !free) return free;
   }
   *options.planOnly = plan;
-  return Outcome::Ok();
-}
-
-// Whether the copy may go on with a target so judged: not where a file was
-// only to be made, nor onto a folder, a FIFO or a device, which stays what
-// it is.
-Outcome MayGoOn(const Judgement& before, bool failIfExists) {
-  if (failIfExists && before.exists) return CallFailure(AlreadyExists());
-  if (before.exists && before.looked && !before.facts.plain) return NotAFile(before.facts);
   return Outcome::Ok();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "copy/copy_decision.h"
 #include "copy/far_file.h"
 #include "copy/forwarding_file_system.h"
 #include "platform/paths.h"
@@ -137,20 +138,22 @@ Outcome MemoryFileSystem::Inspect(const std::string& path, PathFacts* facts) {
 
 Outcome MemoryFileSystem::Plan(const Node& source, const std::string& target, CopyMode mode, CopyPlan* plan) const {
   if (source.directory) return Refused("Ist ein Verzeichnis").AtSource();
+  // Judged as the system's copy judges it, and decided by the same rules.
   const Node* old = Find(target);
-  if (old && mode == CopyMode::kCreateOnly) {
-    if (!old->directory && old->content == source.content) {  // made by another start meanwhile
-      *plan = CopyPlan::kLeave;
-      return Outcome::Ok();
-    }
-    return Refused("Die Datei existiert bereits");
+  const bool createOnly = mode == CopyMode::kCreateOnly;
+  TargetJudgement judged;
+  judged.exists = judged.looked = old != nullptr;
+  judged.plain = old && !old->directory;
+  judged.directory = old && old->directory;
+  judged.sameBytes = judged.plain && old->content == source.content;
+  judged.inStep = judged.sameBytes && old->written == source.written;
+  const CopyPlan decided = PlanFor(judged, createOnly);
+  if (decided != CopyPlan::kLeave) {
+    if (Outcome may = MayGoOn(judged, createOnly); !may) return may;
+    // What the copy meets before it writes: the folder of its temporary file.
+    if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
   }
-  if (old && old->directory) return Refused("Ist ein Verzeichnis");
-  if (!ParentExists(target) || target.back() == '/' || target.back() == '\\') return Missing();
-  *plan = !old                                                               ? CopyPlan::kCreate
-          : old->content == source.content && old->written == source.written ? CopyPlan::kLeave
-          : old->content == source.content                                   ? CopyPlan::kRewrite
-                                                                             : CopyPlan::kReplace;
+  *plan = decided;
   return Outcome::Ok();
 }
 
