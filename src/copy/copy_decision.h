@@ -19,9 +19,7 @@ struct TargetJudgement {
 
 // Whether another start put a file with these very bytes there meanwhile:
 // where a missing file was to be made, that is the same as making it.
-inline bool MadeByAnother(const TargetJudgement& judged, bool failIfExists) {
-  return failIfExists && judged.sameBytes;
-}
+inline bool MadeByAnother(const TargetJudgement& judged, bool failIfExists) { return failIfExists && judged.sameBytes; }
 
 // What a copy does with a target so judged.
 CopyPlan PlanFor(const TargetJudgement& judged, bool failIfExists);

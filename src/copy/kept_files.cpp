@@ -9,6 +9,7 @@
 #include "copy/far_file.h"
 #include "copy/held_still.h"
 #include "copy/safe_copy.h"
+#include "copy/system_file_system.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {
@@ -354,44 +355,6 @@ Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& 
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
   return outdated ? SafeCopyFromFar(existing, target, options, *calls_) : copied;
-}
-
-Outcome InspectByIdentity(const std::string& path, PathFacts* facts) {
-  *facts = PathFacts{};
-  Facts found;
-  if (const Code code = copy_calls::Identify(path, &found)) {
-    // The empty text, a missing name or a missing folder on the way.
-    return IsNotFound(code) ? Outcome::Ok() : CallFailure(code);
-  }
-  facts->kind = found.plain ? PathKind::kPlainFile : found.directory ? PathKind::kDirectory : PathKind::kOther;
-  facts->size = found.size;
-  facts->lastWrite = FileTime{std::chrono::seconds{found.written.seconds}};
-  return Outcome::Ok();
-}
-
-Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
-  Facts first, second;
-  const Code one = copy_calls::Identify(a, &first), other = copy_calls::Identify(b, &second);
-  if (one == 0 && other == 0) {
-    *same = first.SameFile(second);
-    return Outcome::Ok();
-  }
-  if (one != 0 && !IsNotFound(one)) return CallFailure(one);
-  if (other != 0 && !IsNotFound(other)) return CallFailure(other);
-  // A file that is there and one that is not are two; two that are not yet
-  // are one when they would have the same name in the same folder.
-  *same = false;
-  if (one == 0 || other == 0) return Outcome::Ok();
-  const std::string nameA = NameUsed(a), nameB = NameUsed(b);
-  const std::string folderA = FolderOf(nameA), folderB = FolderOf(nameB);
-  if (!SameName(nameA.substr(folderA.size()), nameB.substr(folderB.size()))) return Outcome::Ok();
-  if (Identify(folderA.empty() ? "." : folderA, &first) != 0 ||
-      Identify(folderB.empty() ? "." : folderB, &second) != 0) {
-    *same = folderA == folderB;
-    return Outcome::Ok();
-  }
-  *same = first.SameFile(second);
-  return Outcome::Ok();
 }
 
 // A kept path that could not be looked at has no identity either; one that

@@ -1,6 +1,8 @@
 // The system's own file system, written once for every system above the
 // copy's system calls (copy_calls_<system>.cpp), which are the one place
 // where a system's handles, times and errors are met.
+#include "copy/system_file_system.h"
+
 #include <chrono>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "copy/safe_copy.h"
 #include "platform/call_failure.h"
 #include "platform/copy_calls.h"
+#include "platform/paths.h"
 
 namespace kavelin {
 namespace {
@@ -88,6 +91,44 @@ class SystemFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+Outcome InspectByIdentity(const std::string& path, PathFacts* facts) {
+  *facts = PathFacts{};
+  Facts found;
+  if (const Code code = copy_calls::Identify(path, &found)) {
+    // The empty text, a missing name or a missing folder on the way.
+    return IsNotFound(code) ? Outcome::Ok() : CallFailure(code);
+  }
+  facts->kind = found.plain ? PathKind::kPlainFile : found.directory ? PathKind::kDirectory : PathKind::kOther;
+  facts->size = found.size;
+  facts->lastWrite = FileTime{std::chrono::seconds{found.written.seconds}};
+  return Outcome::Ok();
+}
+
+Outcome SameFileByIdentity(const std::string& a, const std::string& b, bool* same) {
+  Facts first, second;
+  const Code one = copy_calls::Identify(a, &first), other = copy_calls::Identify(b, &second);
+  if (one == 0 && other == 0) {
+    *same = first.SameFile(second);
+    return Outcome::Ok();
+  }
+  if (one != 0 && !IsNotFound(one)) return CallFailure(one);
+  if (other != 0 && !IsNotFound(other)) return CallFailure(other);
+  // A file that is there and one that is not are two; two that are not yet
+  // are one when they would have the same name in the same folder.
+  *same = false;
+  if (one == 0 || other == 0) return Outcome::Ok();
+  const std::string nameA = NameUsed(a), nameB = NameUsed(b);
+  const std::string folderA = FolderOf(nameA), folderB = FolderOf(nameB);
+  if (!SameName(nameA.substr(folderA.size()), nameB.substr(folderB.size()))) return Outcome::Ok();
+  if (Identify(folderA.empty() ? "." : folderA, &first) != 0 ||
+      Identify(folderB.empty() ? "." : folderB, &second) != 0) {
+    *same = folderA == folderB;
+    return Outcome::Ok();
+  }
+  *same = first.SameFile(second);
+  return Outcome::Ok();
+}
 
 std::unique_ptr<FileSystem> MakeSystemFileSystem(std::shared_ptr<FarCalls> calls) {
   return std::make_unique<SystemFileSystem>(std::move(calls));
