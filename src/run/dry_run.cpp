@@ -31,8 +31,7 @@ RunStatus DryRun(const RunContext& context) {
     if (transcript) transcript->Line(line);
   };
   tell("Probelauf: es wird nichts verändert.");
-  const std::string settingsPath =
-      context.settingsFile.empty() ? SettingsPath(context.applicationDirectory) : context.settingsFile;
+  const std::string settingsPath = SettingsFileOf(context);
   tell("Einstellungsdatei: " + settingsPath);
 
   // The start itself, over a file system that reads for real and records

@@ -7,6 +7,7 @@
 
 #include "copy/file_system.h"
 #include "platform/deadline.h"
+#include "platform/paths.h"
 #include "run/fallback_directories.h"
 #include "run/message_boxes.h"
 #include "run/run_window.h"
@@ -43,6 +44,12 @@ struct StartFacts {
   // one of the files the lines name) stops the run with status 3.
   std::function<std::string(const Settings& settings, const std::string& settingsPath)> settingsRead = {};
 };
+
+// The settings file a start reads: --ini=FILE, else kavelin.ini in the
+// program's directory.
+inline std::string SettingsFileOf(const StartFacts& facts) {
+  return facts.settingsFile.empty() ? SettingsPath(facts.applicationDirectory) : facts.settingsFile;
+}
 
 // What one start works with: its facts and its seams. A dry run is the same
 // start over seams of its own (DryRun), every fact handed on whole.

@@ -173,24 +173,17 @@ bool CheckServerFile(const RunContext& context, RunLog& log, const std::string& 
   return false;
 }
 
-}  // namespace
-
-RunStatus RunUpdate(const RunContext& context) {
-  FileSystem& fs = context.fs;
-  RunWindow& window = context.window;
-  RunLog log(context);
-
-  window.SetProgressWidth(10);
-  window.ShowModeless();
-
+// The settings file, read as one whole version, or the stop that ends the
+// start before anything is looked at or touched: its status then.
+std::optional<RunStatus> ReadTheSettings(const RunContext& context, RunLog& log, const std::string& settingsPath,
+                                         Settings* settings) {
   const bool named = !context.settingsFile.empty();
-  const std::string settingsPath = named ? context.settingsFile : SettingsPath(context.applicationDirectory);
   bool created = false;
   PathFacts settingsFacts;
   const bool looked = [&] {
     // A server that is down answers not even this first look.
-    const WaitingOn waiting(window, settingsPath);
-    return static_cast<bool>(fs.Inspect(settingsPath, &settingsFacts));
+    const WaitingOn waiting(context.window, settingsPath);
+    return static_cast<bool>(context.fs.Inspect(settingsPath, &settingsFacts));
   }();
   // A FIFO would hang the start, a device would never end: only a plain file
   // (or a link to one) is read.
@@ -201,24 +194,23 @@ RunStatus RunUpdate(const RunContext& context) {
     return StopForSettings(log, NamedFileMissingStop(settingsPath));
   }
   if (looked && settingsFacts.kind == PathKind::kMissing) {
-    if (Outcome made = fs.CreateEmptyFile(settingsPath); !made) {
+    if (Outcome made = context.fs.CreateEmptyFile(settingsPath); !made) {
       return StopForSettings(log,
                              "Die Einstellungsdatei " + settingsPath + " kann nicht angelegt werden: " + made.reason);
     }
     created = true;
   }
-  Settings settings;
   SettingsGaps gaps;
   try {
-    const WaitingOn waiting(window, settingsPath);
-    settings = ReadSettings(settingsPath, fs, &gaps, {}, context.deadline);
+    const WaitingOn waiting(context.window, settingsPath);
+    *settings = ReadSettings(settingsPath, context.fs, &gaps, {}, context.deadline);
   } catch (const SettingsError& error) {
     return StopForSettings(log, UnreadableStop(error, context.deadline.Patience()));
   }
   // The lines as far as they go are known now: a log file that is one of
   // their files is refused before a line of it is written.
   if (context.settingsRead) {
-    if (const std::string refused = context.settingsRead(settings, settingsPath); !refused.empty()) {
+    if (const std::string refused = context.settingsRead(*settings, settingsPath); !refused.empty()) {
       StopForSettings(log, refused);
       return RunStatus::kUsage;
     }
@@ -228,10 +220,26 @@ RunStatus RunUpdate(const RunContext& context) {
   if (created && gaps.missing.size() == 8) {
     return StopForSettings(log, CreatedEmptyStop(settingsPath, context.linesHelp));
   }
-  if (context.why) TellSettingsLines(context, settings);
+  if (context.why) TellSettingsLines(context, *settings);
   if (gaps.Any()) {
     return StopForSettings(log, IncompleteStop(settingsPath, gaps, context.linesHelp));
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RunStatus RunUpdate(const RunContext& context) {
+  FileSystem& fs = context.fs;
+  RunWindow& window = context.window;
+  RunLog log(context);
+
+  window.SetProgressWidth(10);
+  window.ShowModeless();
+
+  const std::string settingsPath = SettingsFileOf(context);
+  Settings settings;
+  if (const std::optional<RunStatus> stop = ReadTheSettings(context, log, settingsPath, &settings)) return *stop;
 
   // One look at each server file for the whole run, side by side where they
   // lie on a share: there every look is a round trip, and these overlap.
