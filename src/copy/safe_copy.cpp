@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "copy/copy_decision.h"
+#include "copy/copy_source.h"
 #include "copy/far_file.h"
 #include "copy/held_still.h"
+#include "copy/temporary_files.h"
 #include "platform/system_reason.h"
 
 namespace kavelin {
@@ -43,7 +45,6 @@ constexpr auto kFolderPatience = std::chrono::seconds(10);
 // The turn of the copies on this thread, where a worker makes them.
 thread_local std::shared_ptr<CopyTurn> turnOnThisThread;
 constexpr std::size_t kChunk = 1 << 20;
-constexpr std::size_t kHexDigits = 16;
 // Opens of a target that keeps appearing between the open and the look.
 constexpr int kAppearedAttempts = 3;
 
@@ -91,249 +92,6 @@ Outcome LockWithin(const std::string& folder, Deadline::Clock::time_point until,
                            " s von einem anderen Programm gesperrt");
   }
   return CallFailure(code);
-}
-
-// A number no other copy is likely to pick at the same moment.
-std::uint64_t UniqueNumber() {
-  static std::atomic<std::uint64_t> counter{0};
-  std::uint64_t mixed = ProcessAndClock() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
-  // A final mix, so that close numbers do not make close names.
-  mixed ^= mixed >> 33;
-  mixed *= 0xFF51AFD7ED558CCDULL;
-  mixed ^= mixed >> 33;
-  return mixed;
-}
-
-std::string TemporaryPath(const std::string& folder) {
-  std::uint64_t number = UniqueNumber();
-  char hex[kHexDigits + 1];
-  for (int i = kHexDigits - 1; i >= 0; --i, number >>= 4) hex[i] = "0123456789abcdef"[number & 0xF];
-  hex[kHexDigits] = '\0';
-  return folder + kTemporaryPrefix + hex + kTemporarySuffix;
-}
-
-// A new temporary file of a name of its own in `folder`.
-Code CreateUniqueTemporary(const std::string& folder, File* file, std::string* path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *path = TemporaryPath(folder);
-    if (Code code = CreateTemporary(*path, file); code != AlreadyExists()) return code;
-  }
-  return AlreadyExists();
-}
-
-// The temporary files of the copies in progress, for a program that is
-// ended meanwhile. A copy puts its file in place only while it holds the
-// registry's lock, so that an abandon is never half done.
-class InProgress {
- public:
-  static InProgress& Files() {
-    static InProgress* files = new InProgress;  // never destroyed: an ending program may still use it
-    return *files;
-  }
-  std::unique_lock<std::timed_mutex> Lock() { return std::unique_lock<std::timed_mutex>(mutex_); }
-  void Add(const std::unique_lock<std::timed_mutex>&, const std::string& path, File* file) { files_[path] = file; }
-  void Drop(const std::unique_lock<std::timed_mutex>&, const std::string& path) { files_.erase(path); }
-  // Where a commit waits on a share that does not answer, the registry is
-  // not had within `patience`: the program ends all the same, and what that
-  // commit has done so far is told.
-  std::vector<std::string> Abandon(std::chrono::milliseconds patience) {
-    // For good: no copy puts anything in place any more. Once only: a
-    // second end (a signal while the window closes) only tells.
-    if (!abandoned_.exchange(true) && mutex_.try_lock_for(patience)) {
-      for (auto& [path, file] : files_) file ? Discard(*file, path) : Remove(path);
-      files_.clear();
-    }
-    return Commits().Told();
-  }
-
-  // The steps each commit in flight has reached, told under a lock of its
-  // own that is never held across a call of the system.
-  enum class Step { kKeepingOld, kPlacing, kPlaced, kDone };
-  class CommitSteps {
-   public:
-    void Reached(const std::string& target, Step step) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      steps_[target] = step;
-    }
-    void Over(const std::string& target) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      steps_.erase(target);
-    }
-    std::vector<std::string> Told() {
-      std::lock_guard<std::mutex> lock(mutex_);
-      std::vector<std::string> lines;
-      for (const auto& [target, step] : steps_) lines.push_back(Line(target, step));
-      return lines;
-    }
-
-   private:
-    static std::string Line(const std::string& target, Step step) {
-      switch (step) {
-        case Step::kKeepingOld: return target + " war beim Abbruch noch die alte Datei.";
-        case Step::kPlacing:
-          return target + " wurde beim Abbruch gerade ersetzt: sie ist die alte oder die neue Datei, ganz.";
-        case Step::kPlaced:
-          return target + " war beim Abbruch ersetzt; " + target + kBackupSuffix +
-                 " wurde gerade erneuert (sie ist die vorige oder die ersetzte Fassung).";
-        case Step::kDone: break;
-      }
-      return target + " war beim Abbruch ersetzt.";
-    }
-    std::mutex mutex_;
-    std::map<std::string, Step> steps_;
-  };
-  CommitSteps& Commits() { return commits_; }
-
- private:
-  std::timed_mutex mutex_;
-  std::atomic<bool> abandoned_{false};
-  std::map<std::string, File*> files_;
-  CommitSteps commits_;
-};
-
-// A commit's steps in the registry while it lasts.
-class CommitRecord {
- public:
-  explicit CommitRecord(std::string target) : target_(std::move(target)) {}
-  ~CommitRecord() { InProgress::Files().Commits().Over(target_); }
-  void Reached(InProgress::Step step) { InProgress::Files().Commits().Reached(target_, step); }
-
- private:
-  std::string target_;
-};
-
-// A temporary file of this copy's, registered while it exists.
-class Temporary {
- public:
-  ~Temporary() {
-    if (path_.empty()) return;
-    auto lock = InProgress::Files().Lock();
-    if (!placed_) Discard(file_, path_);
-    InProgress::Files().Drop(lock, path_);
-  }
-  Code Create(const std::string& folder) {
-    auto lock = InProgress::Files().Lock();
-    std::string path;
-    if (Code code = CreateUniqueTemporary(folder, &file_, &path)) return code;
-    path_ = std::move(path);
-    InProgress::Files().Add(lock, path_, &file_);
-    return 0;
-  }
-  File& file() { return file_; }
-  const std::string& path() const { return path_; }
-  // It has its final name now: nothing to remove.
-  void Placed() { placed_ = true; }
-
- private:
-  File file_;
-  std::string path_;
-  bool placed_ = false;
-};
-
-// Temporary files nobody holds any more were left by copies that died.
-void RemoveAbandonedTemporaries(const FolderLock& lock, const std::string& folder) {
-  std::vector<std::string> names;
-  if (ListNamesHeld(lock, folder, kTemporaryPrefix, &names) != 0) return;
-  for (const std::string& name : names) {
-    if (IsTemporaryName(name)) RemoveIfAbandoned(folder + name);
-  }
-}
-
-// Where a copy's bytes come from: an open file, or the bytes of a file that
-// were read before, while it held still.
-class Source {
- public:
-  virtual ~Source() = default;
-  virtual Code Rewind() = 0;
-  // Up to `size` bytes from where it stands; `*got` is 0 at its end.
-  virtual Code Read(char* buffer, std::size_t size, std::size_t* got) = 0;
-  // What the file shows now, after it was read.
-  virtual Code Look(Facts* facts) = 0;
-  // The look after reading (see held_still.h).
-  virtual Code LookAfterReading(const Facts& opened, Facts* after) {
-    return kavelin::LookAfterReading(*this, opened, after);
-  }
-  // Asked once the bytes are about to be written: whether they may be, or
-  // the bytes are outdated, the source changed since they were read
-  // (*outdated), and nothing is to be done.
-  virtual Outcome MayWrite(bool* outdated) {
-    *outdated = false;
-    return Outcome::Ok();
-  }
-};
-
-// An open file, here or on a share (a File or a FarFile).
-template <typename OpenFile>
-class OpenFileSource : public Source {
- public:
-  explicit OpenFileSource(OpenFile& file) : file_(file) {}
-  Code Rewind() override { return file_.Rewind(); }
-  Code Read(char* buffer, std::size_t size, std::size_t* got) override { return file_.Read(buffer, size, got); }
-  Code Look(Facts* facts) override { return file_.Look(facts); }
-
- private:
-  OpenFile& file_;
-};
-using FileSource = OpenFileSource<File>;
-using FarSource = OpenFileSource<FarFile>;
-
-class BytesSource : public Source {
- public:
-  BytesSource(const std::string& bytes, const Facts& facts, const HeldStillQuestion& heldStill)
-      : bytes_(bytes), facts_(facts), heldStill_(heldStill) {}
-  Code Rewind() override {
-    at_ = 0;
-    return 0;
-  }
-  Code Read(char* buffer, std::size_t size, std::size_t* got) override {
-    *got = std::min(size, bytes_.size() - at_);
-    std::memcpy(buffer, bytes_.data() + at_, *got);
-    at_ += *got;
-    return 0;
-  }
-  Code Look(Facts* facts) override {
-    *facts = facts_;
-    return 0;
-  }
-  // The bytes' own look after reading is the kept file's, asked by MayWrite.
-  Code LookAfterReading(const Facts&, Facts* after) override { return Look(after); }
-  Outcome MayWrite(bool* outdated) override {
-    bool still = true;
-    if (heldStill_) {
-      if (Outcome answered = heldStill_(&still); !answered) return std::move(answered).AtSource();
-    }
-    *outdated = outdated_ = !still;
-    return Outcome::Ok();
-  }
-  bool Outdated() const { return outdated_; }
-
- private:
-  const std::string& bytes_;
-  Facts facts_;
-  const HeldStillQuestion& heldStill_;
-  bool outdated_ = false;
-  std::size_t at_ = 0;
-};
-
-// A read of the source, as a test's fault may have it: a failure, or fewer
-// bytes than there are (a source cut short).
-Code FaultedRead(Source& from, char* buffer, std::size_t size, std::size_t* got) {
-  const CopyFault fault = CopyFaultAt(CopyStep::kRead, "");
-  *got = 0;
-  if (fault.code || fault.atEnd) return fault.code;
-  return from.Read(buffer, size > fault.shortBy ? size - fault.shortBy : 1, got);
-}
-
-// Reads up to `size` bytes, as many as there are before the end.
-Code ReadFully(Source& file, char* buffer, std::size_t size, std::size_t* got) {
-  *got = 0;
-  while (*got < size) {
-    std::size_t more = 0;
-    if (Code code = file.Read(buffer + *got, size - *got, &more)) return code;
-    if (more == 0) break;
-    *got += more;
-  }
-  return 0;
 }
 
 // A buffer for a file of `size` bytes: a chunk at most, one byte more than
@@ -547,27 +305,24 @@ Outcome FillAndCheck(Source& source, const Facts& opened, const std::string& fol
   return Outcome::Ok();
 }
 
-// Commit, under the folder's lock (held since the fill): the filled
-// temporary file takes the target's name, the old file becomes the backup.
-// Another start may have replaced the target meanwhile: what is there now
-// decides, so that the backup is the file this copy replaces.
-Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, const std::string& target,
-               CopyMode mode) {
-  const bool failIfExists = mode == CopyMode::kCreateOnly;
-  const std::string folder = FolderOf(target);
-  Judgement now = before;
+// The target judged again, as it is now: another start may have put a file
+// there since it was judged first.
+Judgement JudgeAgain(Temporary& temp, const Facts& opened, const Judgement& before, const std::string& target) {
   Facts current;
   const bool lookedAgain = LookAtTarget(target, &current) == 0;
-  if (lookedAgain != before.exists || (lookedAgain && Changed(before.facts, current))) {
-    FileSource written(temp.file());
-    now = Judge(written, opened, target);
-  }
-  if (PlanFor(now, failIfExists) == CopyPlan::kLeave) return Outcome::Ok();
-  if (failIfExists && now.exists) return CallFailure(AlreadyExists());
-  if (!failIfExists) {
-    if (Outcome may = MayBeReplaced(target); !may) return may;
-  }
+  if (lookedAgain == before.exists && (!lookedAgain || !Changed(before.facts, current))) return before;
+  FileSource written(temp.file());
+  return Judge(written, opened, target);
+}
 
+// The filled temporary file in the target's place, the old file (when asked
+// for and not the same bytes) as "<target>.bak": what the target keeps of
+// the old file first, then the registry's lock, the old file's second name,
+// the rename, and the second name renamed over the backup.
+Outcome PutInPlace(Temporary& temp, const Facts& opened, const Judgement& now, const std::string& target,
+                   CopyMode mode) {
+  const bool failIfExists = mode == CopyMode::kCreateOnly;
+  const std::string folder = FolderOf(target);
   // A replaced file keeps its owner, a new one takes its folder's: a start
   // run as root (a login script of the system's) must not take a user's
   // files from them. On Windows a replaced file stays hidden or system.
@@ -635,6 +390,22 @@ Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, co
   return Outcome::Ok();
 }
 
+// Commit, under the folder's lock (held since the fill): the filled
+// temporary file takes the target's name, the old file becomes the backup.
+// Another start may have replaced the target meanwhile: what is there now
+// decides, so that the backup is the file this copy replaces.
+Outcome Commit(Temporary& temp, const Facts& opened, const Judgement& before, const std::string& target,
+               CopyMode mode) {
+  const bool failIfExists = mode == CopyMode::kCreateOnly;
+  const Judgement now = JudgeAgain(temp, opened, before, target);
+  if (PlanFor(now, failIfExists) == CopyPlan::kLeave) return Outcome::Ok();
+  if (Outcome may = MayGoOn(now, failIfExists); !may) return may;
+  if (!failIfExists) {
+    if (Outcome may = MayBeReplaced(target); !may) return may;
+  }
+  return PutInPlace(temp, opened, now, target, mode);
+}
+
 // One attempt, in three phases: prepare (the target judged: one in step is
 // left as it is), fill and check, commit. `*changedWhileRead` says the
 // source changed while it was read; nothing is put in place then, for the
@@ -665,18 +436,6 @@ Outcome CopyOnce(Source& source, const Facts& opened, const std::string& target,
 }
 
 }  // namespace
-
-bool IsTemporaryName(const std::string& name) {
-  const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
-  if (name.size() != prefix + kHexDigits + suffix || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
-      name.compare(prefix + kHexDigits, suffix, kTemporarySuffix) != 0) {
-    return false;
-  }
-  for (std::size_t i = prefix; i < prefix + kHexDigits; ++i) {
-    if (!std::strchr("0123456789abcdef", name[i]) || name[i] == '\0') return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -742,13 +501,6 @@ Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, 
   FarSource bytes(source);
   return CopyFromSource(bytes, opened, target, options);
 }
-
-std::vector<std::string> AbandonCopiesInProgress() {
-  // A commit that holds the registry is a step of moments on a local disk.
-  return InProgress::Files().Abandon(std::chrono::milliseconds(500));
-}
-
-std::vector<std::string> CommitsInFlight() { return InProgress::Files().Commits().Told(); }
 
 namespace {
 
