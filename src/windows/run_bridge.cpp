@@ -27,11 +27,20 @@ struct RunBridge::State : std::enable_shared_from_this<RunBridge::State> {
   std::chrono::steady_clock::time_point statusSent{};
 
   // With the lock held, attached and not closed. Qt drops the call should the
-  // window go before its turn.
+  // window go before its turn, and the call drops itself should the bridge
+  // be closed by then.
   void Send(Call call) {
     RunWindowWidget* target = window;
     QMetaObject::invokeMethod(
-        target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
+        target,
+        [target, self = shared_from_this(), call = std::move(call)] {
+          {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->closed) return;
+          }
+          call(*target);
+        },
+        Qt::QueuedConnection);
   }
   void SendFinished() { QMetaObject::invokeMethod(window, finished, Qt::QueuedConnection); }
 

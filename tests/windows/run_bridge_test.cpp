@@ -64,6 +64,23 @@ TEST(RunBridge, ABoxQueuedBeforeTheWindowWentIsNeverShown) {
 
 // Emptying a folder sets the status for every file. While the window is
 // busy, only the newest text waits for it; the log lines all come, in order.
+// Lines the run sent while the window was busy, and the bridge closed before
+// the window got to them: dropped, as Close promises (a window closing must
+// not go on drawing an abandoned run's lines).
+TEST(RunBridge, CallsOnTheirWayWhenTheBridgeClosesAreDropped) {
+  RecordingWindow window;
+  RunBridge bridge;
+  bridge.Attach(window, [] {});
+  std::thread run([&] {
+    bridge.AddLogLine("config.sup schreiben...");
+    bridge.SetStatus("ok");
+  });
+  run.join();
+  bridge.Close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.calls.empty()) << window.calls.front();
+}
+
 TEST(RunBridge, StatusTextsTheWindowCouldNotShowYetAreNotQueued) {
   RecordingWindow window;
   RunBridge bridge;

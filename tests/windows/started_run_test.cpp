@@ -187,9 +187,8 @@ TEST_F(StartedRunTest, AbandonedRunEndsItsTranscriptWithTheReason) {
 
 // Closing the window in the instant the run ends, before or after its end
 // reaches the window: the program's one event loop returns either way, with
-// the run's status or as a run left to itself. (The end was once decided on
-// the run's thread, and a close in between left a program without a window
-// that never ended.)
+// the run's status or as a run left to itself, never a program without a
+// window that does not end.
 TEST_F(StartedRunTest, WindowClosedAsTheRunEndsEndsTheProgram) {
   LayTypicalTree();
   QApplication::setQuitOnLastWindowClosed(true);
