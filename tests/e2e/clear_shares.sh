@@ -1,26 +1,25 @@
 #!/usr/bin/env bash
-# Clears away the test shares (bench/slow_share, mounted under a name that
-# begins with kavelin_) that a test killed at its time-out left behind:
-# ctest kills a test's whole tree of processes, the share's own unmount
-# helper with it. Only what no live test owns goes: a share whose process
-# has lost the test that started it, and a mount that no process serves.
-# Run by ctest after the tests that mount shares, whatever became of them.
-#   clear_shares.sh [NAME]   only the shares mounted as NAME
+# Clears away the test shares (bench/slow_share) that a test killed at its
+# time-out left behind: ctest kills a test's whole tree of processes, the
+# share's own unmount helper with it. Only shares of this build's tests, as
+# their ledger names them (tests/e2e/shares.sh), and only those whose test
+# is gone: its share's process, if it still serves that mount, and the
+# mount. Run by ctest after the tests that mount shares.
+#   clear_shares.sh [LEDGER]   (default $KAVELIN_SHARE_LEDGER)
 set -u
-name=${1:-kavelin_[a-z_]*}
-served=""
-for pid in $(pgrep -x slow_share 2>/dev/null); do
-  args=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null) || continue
-  printf '%s\n' "$args" | grep -qx "$name" || continue
-  parent=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-  if [ "${parent:-1}" = 1 ] || ! kill -0 "$parent" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-  else
-    served="$served $(printf '%s\n' "$args" | sed -n 3p)"
-  fi
-done
-awk -v name="^${name}\$" '$1 ~ name && $3 ~ /^fuse/ { print $2 }' /proc/mounts | while read -r mount; do
-  case " $served " in *" $(realpath -m "$mount") "* | *" $mount "*) continue ;; esac
-  fusermount3 -uz "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+ledger=${1:-${KAVELIN_SHARE_LEDGER:-}}
+[ -n "$ledger" ] && [ -d "$ledger" ] || exit 0
+for file in "$ledger"/*.shares; do
+  [ -f "$file" ] || continue
+  owner=$(basename "$file" .shares)
+  # A test still running ends its shares itself.
+  kill -0 "$owner" 2>/dev/null && continue
+  while read -r pid mount; do
+    if tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$mount"; then kill -KILL "$pid" 2>/dev/null; fi
+    if awk -v at="$mount" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; then
+      fusermount3 -uz "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+    fi
+  done <"$file"
+  rm -f "$file"
 done
 exit 0

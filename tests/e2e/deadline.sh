@@ -14,6 +14,7 @@
 set -euo pipefail
 program=$1 source=$2
 source "$source/tests/e2e/run_end.sh"
+source "$source/tests/e2e/shares.sh"
 [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
   { echo "SKIP: no FUSE or no slow_share"; exit 77; }
 work=$(mktemp -d)
@@ -21,6 +22,7 @@ shares=()
 cleanup() {
   for m in "${shares[@]}"; do fusermount3 -uz "$m" 2>/dev/null || true; done
   jobs -p | xargs -r kill -9 2>/dev/null || true
+  end_own_shares
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,6 +44,7 @@ mount_share() {
   shift 2
   mkdir -p "$mount"
   env "$@" "$KAVELIN_SLOW_SHARE" "$folder" "$mount" 0 kavelin_deadline 2>>"$work/share.txt" &
+  own_share $! "$mount"
   shares+=("$mount")
   for _ in $(seq 1 50); do
     awk -v at="$mount" '$2 == at { found = 1 } END { exit !found }' /proc/mounts && return

@@ -9,7 +9,8 @@ program=$1 source=$2
 [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
   { echo "SKIP: no FUSE or no slow_share"; exit 77; }
 work=$(mktemp -d)
-trap 'fusermount3 -uz "$work/demo/local" 2>/dev/null || true; jobs -p | xargs -r kill -9 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$source/tests/e2e/shares.sh"
+trap 'fusermount3 -uz "$work/demo/local" 2>/dev/null || true; jobs -p | xargs -r kill -9 2>/dev/null || true; end_own_shares; rm -rf "$work"' EXIT
 fail() { echo "FAIL (plain file system): $*" >&2; cat "$work/out" >&2 2>/dev/null || true; exit 1; }
 "$source/tools/make-demo" "$program" "$work/demo"
 demo=$work/demo
@@ -17,6 +18,7 @@ mv "$demo/local" "$work/local"
 rm "$work/local/text/config.pro"
 mkdir "$demo/local"
 SLOW_SHARE_WRITABLE=1 SLOW_SHARE_PLAIN=1 "$KAVELIN_SLOW_SHARE" "$work/local" "$demo/local" 0 kavelin_plain 2>"$work/share.txt" &
+own_share $! "$demo/local"
 for _ in $(seq 1 50); do
   awk -v at="$demo/local" '$2 == at { found = 1 } END { exit !found }' /proc/mounts && break
   sleep 0.1

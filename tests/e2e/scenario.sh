@@ -15,6 +15,7 @@ demo=$work/demo
 main_title='^Vexdal Pro/E config Kavelin$'
 source "$source/tests/e2e/windows.sh"
 source "$source/tests/e2e/run_end.sh"
+source "$source/tests/e2e/shares.sh"
 windows=false
 [[ $program == *.exe ]] && windows=true
 
@@ -52,9 +53,11 @@ mount_share() {
   mkdir "$demo/share"
   "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" "$1" kavelin_e2e_share 2>"$work/share.txt" &
   share=$!
+  own_share "$share" "$demo/share"
   unmount() {
     fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true
     kill "$share" 2>/dev/null || true
+    end_own_shares
     if $windows; then "$source/tools/wine-session" stop "$session"; fi
   }
   # The mount table, not a look at the share: that may never be answered.
