@@ -1,11 +1,8 @@
 #include <QApplication>
 #include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
-#include <mutex>
+#include <memory>
 
 #include "copy/file_system.h"
 #include "copy/safe_copy.h"
@@ -13,73 +10,105 @@
 #include "platform/console.h"
 #include "platform/deadline.h"
 #include "platform/environment.h"
-#include "platform/event_log.h"
-#include "platform/log_file.h"
 #include "platform/paths.h"
 #include "run/command_line.h"
-#include "run/cross_wiring.h"
 #include "run/dry_run.h"
+#include "run/event_entry.h"
 #include "run/housekeeping.h"
 #include "run/one_line.h"
 #include "run/run_log.h"
+#include "run/start_log.h"
 #include "run/transcript.h"
 #include "run/trouble_record.h"
 #include "run/unattended.h"
 #include "run/update_run.h"
 #include "settings/expand_environment.h"
-#include "settings/settings_file.h"
 #include "windows/run_in_window.h"
 #include "windows/started_run.h"
 
 namespace {
 
-// The first line of a start in the log file: when, who, where.
-std::string StartLine() {
-  char when[64] = "?";
-  const std::time_t now = std::time(nullptr);
-  if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
-  return "--- " + kavelin::VersionText() + ", " + when + ", Benutzer " + kavelin::UserName() + " auf " +
-         kavelin::MachineName() + " ---";
+// What a start that runs has to hand, from its command line on.
+struct Start {
+  const kavelin::CommandLine& commandLine;
+  kavelin::Deadline deadline;
+  std::ostream& output;
+  kavelin::StreamTranscript& transcript;
+  kavelin::TroubleRecord& trouble;
+  kavelin::StartLog& log;
+  std::string settingsFile;  // --ini=, expanded
+};
+
+// The one way a start ends before its run is through (a signal, or the
+// window closed while the run waits): what a commit in flight, or the
+// emptying of a directory, had done so far, then `how` it was ended, where
+// the output goes (unless the window's run has told it already), in the log
+// file and in the system's log; nothing more is waited for.
+[[noreturn]] void EndEarly(Start& start, kavelin::RunStatus status, const std::string& how, bool toldAlready) {
+  const std::string cut = kavelin::EndedEarlyLine(how);
+  std::string done;
+  for (const std::string& line : kavelin::AbandonCopiesInProgress()) {
+    if (!toldAlready) start.transcript.Line(line);
+    done += kavelin::OneLine(line) + "\n";
+  }
+  if (!toldAlready) {
+    if (const std::string deleting = kavelin::DeletingCut(); !deleting.empty()) start.transcript.Line(deleting);
+    start.transcript.Close(cut);
+  }
+  start.log.End();
+  if (!start.commandLine.dryRun)
+    kavelin::TellEventLog(status, start.trouble, start.commandLine.eventLogAll, done + cut);
+  std::_Exit(static_cast<int>(status));
 }
 
-// What each line of the log file begins with: the machine and a number of
-// this start's, so that the lines of starts sharing one file can be told
-// apart (the start's first line gives its time and user).
-std::string LogTag() {
-  // The process and the clock's finest unit, mixed, so that starts moments
-  // apart (their process numbers one apart) do not share a number.
-  const auto nanoseconds = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  std::uint64_t mixed = (static_cast<std::uint64_t>(kavelin::ProcessNumber()) * 0x9E3779B97F4A7C15ULL) ^ nanoseconds;
-  mixed ^= mixed >> 29;
-  mixed *= 0xBF58476D1CE4E5B9ULL;
-  mixed ^= mixed >> 32;
-  char number[8];
-  std::snprintf(number, sizeof number, "%04x", static_cast<unsigned>(mixed & 0xFFFFu));
-  return "[" + kavelin::MachineName() + " " + number + "] ";
+// The start's end, however it ran: the log's last lines, the system's log.
+int Ended(Start& start, kavelin::FileSystem& fs, kavelin::RunStatus status) {
+  start.log.OpenAfterAStop(
+      fs, start.settingsFile.empty() ? kavelin::SettingsPath(kavelin::ApplicationDirectory()) : start.settingsFile);
+  start.log.End();
+  // A dry run changes nothing and tells only its reader.
+  if (!start.commandLine.dryRun) kavelin::TellEventLog(status, start.trouble, start.commandLine.eventLogAll);
+  return static_cast<int>(status);
 }
 
-// A start's end in the system's event log, where an administrator sees
-// every workstation's trouble: a start with trouble always (a warning for
-// status 1, an error for 2), one without only with --event-log=all. The text
-// says who, where and how it ended, then each line of trouble; `last` is a
-// cut's line, which the run did not tell itself.
-void TellEventLog(kavelin::RunStatus status, const kavelin::TroubleRecord& trouble, bool all,
-                  const std::string& last = {}) {
-  // A good start whose log file is lost is told too: the administrator would
-  // otherwise look there in vain.
-  const bool logLost = status == kavelin::RunStatus::kDone && !trouble.Lines().empty();
-  if (status == kavelin::RunStatus::kDone && !all && !logLost) return;
-  const kavelin::EventKind kind = logLost                                          ? kavelin::EventKind::kWarning
-                                  : status == kavelin::RunStatus::kDone            ? kavelin::EventKind::kInformation
-                                  : status == kavelin::RunStatus::kDoneWithTrouble ? kavelin::EventKind::kWarning
-                                                                                   : kavelin::EventKind::kError;
-  std::string text = kavelin::VersionText() + " auf " + kavelin::MachineName() + ", Benutzer " + kavelin::UserName() +
-                     ": Rückgabewert " + std::to_string(static_cast<int>(status)) + ".";
-  for (const std::string& line : trouble.Lines()) text += "\n" + line;
-  if (!last.empty()) text += "\n" + last;
-  // Where the output goes, for the administrator who would look there.
-  if (!kavelin::WriteEvent(kind, text))
-    std::cerr << "Der Eintrag im " << kavelin::kEventLogName << " wurde nicht angenommen." << std::endl;
+// Without a window: the lines are all there is, and nobody answers a box.
+int RunWithoutWindow(Start& start, kavelin::FileSystem& fs) {
+  kavelin::UnattendedWindow window;
+  kavelin::UnattendedBoxes boxes;
+  kavelin::RunContext context{
+      fs, window, boxes, {kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &start.transcript}};
+  context.settingsFile = start.settingsFile;
+  context.deadline = start.deadline;
+  context.trouble = &start.trouble;
+  context.linesHelp = "siehe kavelin --help";
+  context.settingsRead = [&](const kavelin::Settings& settings, const std::string& settingsPath) {
+    return start.log.SettingsRead(fs, settings, settingsPath);
+  };
+  if (!start.commandLine.noWindow && !start.commandLine.dryRun) {
+    start.transcript.Line(
+        "Kein Fenster möglich (keine Anzeige): der Lauf geht ohne Fenster, Rückfragen werden mit "
+        "Nein beantwortet.");
+  }
+  const kavelin::RunStatus status = start.commandLine.dryRun ? kavelin::DryRun(context) : kavelin::RunUpdate(context);
+  return Ended(start, fs, status);
+}
+
+// With the window: the run's file work goes on while the toolkit starts and
+// the window is built; the window shows what it did as soon as it is there.
+int RunWithWindow(Start& start, kavelin::FileSystem& fs, int argc, char* argv[]) {
+  StartedRun run(fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &start.transcript,
+                 start.settingsFile, start.deadline, &start.trouble,
+                 [&](const kavelin::Settings& settings, const std::string& settingsPath) {
+                   return start.log.SettingsRead(fs, settings, settingsPath);
+                 });
+  QApplication app(argc, argv);
+  const WindowedEnd end = RunInWindow(run, start.commandLine.troubleCloseSeconds);
+  // The run may wait on the share for minutes yet, and there is nothing more
+  // to show: the program ends now, without a temporary file left. The run
+  // closed the transcript with the reason already.
+  if (end.abandoned) EndEarly(start, end.status, kavelin::kWindowClosed, true);
+  // The run's status, however the window was closed afterwards.
+  return Ended(start, fs, end.status);
 }
 
 }  // namespace
@@ -111,133 +140,16 @@ int main(int argc, char* argv[]) {
   if (!windowless) kavelin::ForgoAutolaunchedSessionBus();
   std::ostream& output = windowless ? kavelin::ConsoleOutput() : std::cout;
   kavelin::StreamTranscript transcript({&output});
-  // %COMPUTERNAME% and the like, as in --ini=: one log file a machine.
-  const std::string logPath = kavelin::ExpandEnvironment(commandLine.logFile);
-  std::unique_ptr<kavelin::LogFile> logFile;
-  std::mutex logMutex;  // the end may come from the watcher of signals
-  // The lines of trouble, for the event log: the run's, and a log file lost.
+  // The lines of trouble, for the system's log: the run's, and a log file lost.
   kavelin::TroubleRecord trouble;
-  // The log file's last lines, before the program ends: a log that did not
-  // take them (on a share that stopped answering) is given up, and that is
-  // said where the output goes.
-  const auto endLog = [&] {
-    std::lock_guard<std::mutex> lock(logMutex);
-    std::string why;
-    if (!logFile || logFile->Finish(&why)) return;
-    const std::string problem = kavelin::OneLine("Die Protokolldatei " + logPath + " " + why + ".");
-    std::cerr << problem << std::endl;
-    output << problem << std::endl;
-    trouble.Add(problem);
-  };
-  // Ended from outside in the middle of the run: said where the output goes,
-  // no temporary file left, the target and its backup as they were. Before
-  // any thread starts, so that all leave the signals to the watcher.
-  kavelin::WatchAbortSignals([&transcript, &endLog, &trouble, &commandLine](const std::string& signal) {
-    // What a commit in flight, or the emptying of a directory, had done so
-    // far, before the reason.
-    for (const std::string& line : kavelin::AbandonCopiesInProgress()) transcript.Line(line);
-    if (const std::string deleting = kavelin::DeletingCut(); !deleting.empty()) transcript.Line(deleting);
-    const std::string cut = kavelin::EndedEarlyLine("das Programm wurde beendet (" + signal + ")");
-    transcript.Close(cut);
-    endLog();
-    if (!commandLine.dryRun) TellEventLog(kavelin::RunStatus::kDoneWithTrouble, trouble, commandLine.eventLogAll, cut);
-    std::_Exit(static_cast<int>(kavelin::RunStatus::kDoneWithTrouble));
+  kavelin::StartLog log(commandLine.logFile, deadline, transcript, output, trouble);
+  Start start{
+      commandLine, deadline, output, transcript, trouble, log, kavelin::ExpandEnvironment(commandLine.settingsFile)};
+  // Ended from outside in the middle of the run. Before any thread starts,
+  // so that all leave the signals to the watcher.
+  kavelin::WatchAbortSignals([&start](const std::string& signal) {
+    EndEarly(start, kavelin::RunStatus::kDoneWithTrouble, "das Programm wurde beendet (" + signal + ")", false);
   });
   std::unique_ptr<kavelin::FileSystem> fs = kavelin::MakeRealFileSystem(deadline);
-  const std::string settingsFile = kavelin::ExpandEnvironment(commandLine.settingsFile);
-  // The log is opened once the lines are known, so that it is never one of
-  // their files (its lines appended to a config.pro, or to the server's
-  // master that every workstation copies): the lines until then are kept
-  // for it.
-  bool logTried = false;
-  const auto openLog = [&] {
-    std::lock_guard<std::mutex> lock(logMutex);
-    if (logPath.empty() || logTried) return;
-    logTried = true;
-    if (kavelin::Outcome opened = kavelin::LogFile::Open(logPath, deadline, &logFile, LogTag())) {
-      *logFile << StartLine() << '\n' << std::flush;
-      transcript.AddWithKeptLines(logFile.get());
-    } else {
-      // The run goes on; the administrator learns of it where the output goes.
-      const std::string problem =
-          kavelin::OneLine("Die Protokolldatei " + logPath + " kann nicht geöffnet werden: " + opened.reason + ".");
-      std::cerr << problem << std::endl;
-      transcript.Line(problem);
-      trouble.Add(problem);
-    }
-  };
-  const auto logRefusal = [&](const std::string& named) {
-    return "Die Protokolldatei " + logPath + " (--log=) ist dieselbe Datei wie " + named +
-           "; sie wird nicht beschrieben, und es wird nichts kopiert.";
-  };
-  bool logRefused = false;
-  const auto settingsRead = [&](const kavelin::Settings& settings, const std::string& settingsPath) -> std::string {
-    if (logPath.empty()) return {};
-    if (const std::string named = kavelin::FileNamedBy(*fs, settings, settingsPath, logPath); !named.empty()) {
-      logRefused = true;
-      return logRefusal(named);
-    }
-    openLog();
-    return {};
-  };
-  // A run that stopped before its lines were known: the log, unless it is
-  // the settings file itself.
-  const auto openLogAfterAStop = [&] {
-    if (logPath.empty() || logRefused) return;
-    const std::string settingsPath =
-        settingsFile.empty() ? kavelin::SettingsPath(kavelin::ApplicationDirectory()) : settingsFile;
-    bool same = false;
-    if (fs->SameFile(logPath, settingsPath, &same) && same) {
-      const std::string problem = kavelin::OneLine(logRefusal("die Einstellungsdatei"));
-      std::cerr << problem << std::endl;
-      output << problem << std::endl;
-      return;
-    }
-    openLog();
-  };
-  if (!logPath.empty()) transcript.KeepLines();
-  if (windowless) {
-    kavelin::UnattendedWindow window;
-    kavelin::UnattendedBoxes boxes;
-    kavelin::RunContext context{
-        *fs, window, boxes, {kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript}};
-    context.settingsFile = settingsFile;
-    context.deadline = deadline;
-    context.trouble = &trouble;
-    context.linesHelp = "siehe kavelin --help";
-    context.settingsRead = settingsRead;
-    if (!commandLine.noWindow && !commandLine.dryRun) {
-      transcript.Line(
-          "Kein Fenster möglich (keine Anzeige): der Lauf geht ohne Fenster, Rückfragen werden mit "
-          "Nein beantwortet.");
-    }
-    const kavelin::RunStatus status = commandLine.dryRun ? kavelin::DryRun(context) : kavelin::RunUpdate(context);
-    openLogAfterAStop();
-    endLog();
-    // A dry run changes nothing and tells only its reader.
-    if (!commandLine.dryRun) TellEventLog(status, trouble, commandLine.eventLogAll);
-    return static_cast<int>(status);
-  }
-  // The run's file work goes on while the toolkit starts and the window is
-  // built; the window shows what it did as soon as it is there.
-  StartedRun run(*fs, kavelin::ApplicationDirectory(), kavelin::SystemFallbackDirectories(), &transcript, settingsFile,
-                 deadline, &trouble, settingsRead);
-  QApplication app(argc, argv);
-  const WindowedEnd end = RunInWindow(run, commandLine.troubleCloseSeconds);
-  if (end.abandoned) {
-    // The run may wait on the share for minutes yet, and there is nothing
-    // more to show: the program ends now, without a temporary file left. The
-    // transcript was closed with the reason, after what a commit in flight
-    // had done so far, which the event log is told too.
-    std::string done;
-    for (const std::string& line : kavelin::AbandonCopiesInProgress()) done += kavelin::OneLine(line) + "\n";
-    endLog();
-    TellEventLog(end.status, trouble, commandLine.eventLogAll, done + kavelin::EndedEarlyLine(kavelin::kWindowClosed));
-    std::_Exit(static_cast<int>(end.status));
-  }
-  openLogAfterAStop();
-  endLog();
-  TellEventLog(end.status, trouble, commandLine.eventLogAll);
-  // The run's status, however the window was closed afterwards.
-  return static_cast<int>(end.status);
+  return windowless ? RunWithoutWindow(start, *fs) : RunWithWindow(start, *fs, argc, argv);
 }
