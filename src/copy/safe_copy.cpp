@@ -85,7 +85,9 @@ Outcome LockWithin(const std::string& folder, Deadline::Clock::time_point until,
   const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::clamp<Deadline::Clock::duration>(until - now, Deadline::Clock::duration::zero(), kFolderPatience));
   const Code code = LockFolder(folder, patience, lock);
-  if (code == 0) return Outcome::Ok();
+  // A folder one may write to but not read keeps its files all the same:
+  // only the lock is lost, and every other check of the copy stays.
+  if (code == 0 || IsFolderNotReadable(code)) return Outcome::Ok();
   if (code == TimedOut()) {
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Deadline::Clock::now() - now).count();
     return Outcome::Failed("der Ordner " + folder + " ist seit " + std::to_string(waited) +

@@ -220,6 +220,9 @@ Code ListNamesHeld(const FolderLock& lock, const std::string& folder, const std:
                    std::vector<std::string>* names);
 // Waits at most `patience` for the lock; `TimedOut()` then.
 Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, FolderLock* lock);
+// Whether LockFolder's code says only that the folder may not be read (a
+// folder one may write to but not list), where the lock needs reading.
+bool IsFolderNotReadable(Code code);
 Code TimedOut();
 
 // Makes a new file of that name, hidden where the system hides by

@@ -159,6 +159,7 @@ Code LookAtTarget(const std::string& path, Facts* facts) {
 std::uint32_t ModeInPlaceOf(std::uint32_t source, std::uint32_t) { return source; }
 
 bool HoldingBlocksReplacement() { return false; }
+bool IsFolderNotReadable(Code code) { return code == EACCES; }
 bool IsBusy(Code) { return false; }
 bool IsHeldOpen(Code, const std::string&) { return false; }  // an open file is replaced all the same
 bool IsNotFound(Code code) { return code == ENOENT; }
@@ -336,10 +337,7 @@ void FolderLock::Release() {
 
 Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, FolderLock* lock) {
   int fd = open(FolderName(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    // A folder one may write to but not read keeps its files; only the lock is lost.
-    return errno == EACCES ? 0 : LastError();
-  }
+  if (fd < 0) return LastError();
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {

@@ -160,6 +160,9 @@ std::uint32_t ModeInPlaceOf(std::uint32_t source, std::uint32_t old) {
 }
 
 bool HoldingBlocksReplacement() { return true; }
+// The lock is a mutex of the folder's name: the folder's own rights do not
+// come into it.
+bool IsFolderNotReadable(Code) { return false; }
 bool IsBusy(Code code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 bool IsHeldOpen(Code code, const std::string& target) {
   if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) return false;

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/call_failure.h"
-#include "platform/log_file.h"
+#include "platform/log_calls.h"
 
 namespace kavelin::log_calls {
 

@@ -1,6 +1,6 @@
 #include "platform/call_failure.h"
 #include "platform/file_calls_win32.h"
-#include "platform/log_file.h"
+#include "platform/log_calls.h"
 
 namespace kavelin::log_calls {
 

@@ -12,7 +12,7 @@
 
 #include "copy/file_system.h"
 #include "platform/deadline.h"
-#include "platform/log_file.h"
+#include "run/log_file.h"
 #include "run/transcript.h"
 #include "run/trouble_record.h"
 #include "settings/settings_file.h"

@@ -11,6 +11,7 @@
 
 #include "platform/deadline.h"
 #include "platform/far_calls.h"
+#include "platform/log_calls.h"
 #include "platform/outcome.h"
 
 namespace kavelin {
@@ -48,14 +49,5 @@ class LogFile : public std::ostream {
   std::shared_ptr<FarCalls> calls_;
   bool finished_ = false;
 };
-
-// The system's side: open, one write of a whole line, close.
-namespace log_calls {
-// How a line of a text file ends here.
-const char* LineEnd();
-Outcome Open(const std::string& path, std::intptr_t* file);
-Outcome Append(std::intptr_t file, const char* bytes, std::size_t size);
-void Close(std::intptr_t file);
-}  // namespace log_calls
 
 }  // namespace kavelin

@@ -1,4 +1,4 @@
-#include "platform/log_file.h"
+#include "run/log_file.h"
 
 #include <condition_variable>
 #include <deque>
