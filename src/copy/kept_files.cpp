@@ -8,6 +8,7 @@
 #include "copy/far_calls_file_system.h"
 #include "copy/far_file.h"
 #include "copy/held_still.h"
+#include "copy/read_ahead.h"
 #include "copy/safe_copy.h"
 #include "copy/system_file_system.h"
 #include "platform/system_reason.h"
@@ -37,9 +38,6 @@ struct Waiting {
   std::size_t unanswered = 0;  // KeepOpen is woken only by the last answer
 };
 
-// Files larger than this are copied the usual way, from the path.
-constexpr std::uint64_t kLargestReadAhead = 64ull << 20;
-
 // Whether the local copy `path` is a file with the size and last-write
 // second of the server's; what it showed is kept in `*found`.
 bool LooksLike(const std::string& path, Found* found) {
@@ -59,9 +57,9 @@ void LookAt(const FileToKeep& kept, bool byThread, File* file, Found* found) {
   const std::string& path = kept.path;
   found->code = OpenSource(path, file);
   if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
-  if (found->code != 0 || !found->facts.plain || found->facts.size > kLargestReadAhead) return;
+  if (found->code != 0 || !ReadsAhead(found->facts.plain, found->facts.size, true, false)) return;
   const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found);
-  if (alike && !kept.compared) return;
+  if (!ReadsAhead(true, found->facts.size, kept.compared, alike)) return;
   std::string bytes(static_cast<std::size_t>(found->facts.size), '\0');
   std::size_t at = 0;
   while (at < bytes.size()) {

@@ -7,6 +7,7 @@
 #include "copy/copy_decision.h"
 #include "copy/far_file.h"
 #include "copy/forwarding_file_system.h"
+#include "copy/read_ahead.h"
 #include "platform/paths.h"
 
 namespace kavelin::testing {
@@ -112,9 +113,12 @@ std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep
     }
     ++looks_[Key(file.path)];
     if (const Node* node = Find(file.path)) kept.node = *node;
+    // A missing file is kept as that answer; a file's bytes as the system's
+    // kept files read them.
     const Node* like = file.unlessLike.empty() ? nullptr : Find(file.unlessLike);
-    kept.read = !kept.node || kept.node->content.empty() || file.compared || !like || like->directory ||
-                like->content.size() != kept.node->content.size() || like->written != kept.node->written;
+    const bool alike = kept.node && like && !like->directory && like->content.size() == kept.node->content.size() &&
+                       like->written == kept.node->written;
+    kept.read = !kept.node || ReadsAhead(!kept.node->directory, kept.node->content.size(), file.compared, alike);
   }
   return silent;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Which kept server files are read ahead, decided once: for the system's
+// kept files (kept_files.cpp) and the test's fake file system alike.
+
+#include <cstdint>
+
+namespace kavelin {
+
+// Files larger than this are copied the usual way, from the path.
+inline constexpr std::uint64_t kLargestReadAhead = 64ull << 20;
+
+// Whether a kept file's bytes are read at its first look: a plain file up to
+// kLargestReadAhead, unless its local copy looks like it (a plain file of
+// the same size and last-write second, so that no copy is wanted) and it is
+// not read to be compared with that copy.
+inline bool ReadsAhead(bool plain, std::uint64_t size, bool compared, bool looksLikeLocal) {
+  return plain && size <= kLargestReadAhead && (compared || !looksLikeLocal);
+}
+
+}  // namespace kavelin
