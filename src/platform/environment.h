@@ -11,8 +11,13 @@ namespace kavelin {
 std::optional<std::string> EnvironmentValue(const std::string& name);
 
 // Whether a window can be shown: on Linux a display to connect to (or a Qt
-// platform that needs none); on Windows always.
+// platform that needs none); on Windows always. The check's connection to
+// the X server is kept until LetGoOfDisplayCheck, once the toolkit has its
+// own: on a display with no other client (a kiosk session, the first
+// program of a login) the server would otherwise reset in between, and the
+// window would wait for it.
 bool CanShowWindows();
+void LetGoOfDisplayCheck();
 
 // Where no session bus is to be found (a login script, cron, a display of
 // its own), the toolkit's bus library would start one: it forks this

@@ -20,11 +20,18 @@ namespace {
 // answers, and lets us in (another user's display, or one whose key we lack,
 // refuses). xcb parses the name itself, so a malformed one is just a display
 // that does not answer.
+xcb_connection_t* checked = nullptr;
+
 bool DisplayAccepts(const std::string& display) {
   xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
   const bool accepted = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return accepted;
+  if (!accepted) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  LetGoOfDisplayCheck();
+  checked = connection;
+  return true;
 }
 
 }  // namespace
@@ -35,6 +42,11 @@ bool CanShowWindows() {
   if (platform && !platform->empty() && platform->rfind("xcb", 0) != 0) return true;
   const std::optional<std::string> display = EnvironmentValue("DISPLAY");
   return display && !display->empty() && DisplayAccepts(*display);
+}
+
+void LetGoOfDisplayCheck() {
+  if (checked) xcb_disconnect(checked);
+  checked = nullptr;
 }
 
 void ForgoAutolaunchedSessionBus() {

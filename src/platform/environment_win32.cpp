@@ -20,6 +20,7 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 }
 
 bool CanShowWindows() { return true; }
+void LetGoOfDisplayCheck() {}
 
 void ForgoAutolaunchedSessionBus() {}
 

@@ -102,6 +102,7 @@ int RunWithWindow(Start& start, kavelin::FileSystem& fs, int argc, char* argv[])
                    return start.log.SettingsRead(fs, settings, settingsPath);
                  });
   QApplication app(argc, argv);
+  kavelin::LetGoOfDisplayCheck();  // the toolkit has its own connection now
   const WindowedEnd end = RunInWindow(run, start.commandLine.troubleCloseSeconds);
   // The run may wait on the share for minutes yet, and there is nothing more
   // to show: the program ends now, without a temporary file left. The run
