@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "copy/copy_faults.h"
@@ -58,7 +59,7 @@ using FarSource = OpenFileSource<FarFile>;
 
 class BytesSource : public Source {
  public:
-  BytesSource(const std::string& bytes, const copy_calls::Facts& facts, const HeldStillQuestion& heldStill)
+  BytesSource(std::string_view bytes, const copy_calls::Facts& facts, const HeldStillQuestion& heldStill)
       : bytes_(bytes), facts_(facts), heldStill_(heldStill) {}
   copy_calls::Code Rewind() override {
     at_ = 0;
@@ -87,7 +88,7 @@ class BytesSource : public Source {
   bool Outdated() const { return outdated_; }
 
  private:
-  const std::string& bytes_;
+  std::string_view bytes_;
   copy_calls::Facts facts_;
   const HeldStillQuestion& heldStill_;
   bool outdated_ = false;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "copy/far_calls_file_system.h"
@@ -24,8 +26,12 @@ struct Found {
   Facts facts;    // as opened
   bool read = false;
   bool likelyInStep = false;  // read to be compared, and looks like its local copy
-  std::string bytes;          // the whole file, when it was read ahead
-  bool localLooked = false;   // `local` is what its local copy showed at that look
+  // The whole file, when it was read ahead: not cleared first (a 64 MiB
+  // config.pro would pay for the zeros and their page faults as much as for
+  // the read).
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  bool localLooked = false;  // `local` is what its local copy showed at that look
   Facts local;
 };
 
@@ -60,19 +66,21 @@ void LookAt(const FileToKeep& kept, bool byThread, File* file, Found* found) {
   if (found->code != 0 || !ReadsAhead(found->facts.plain, found->facts.size, true, false)) return;
   const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found);
   if (!ReadsAhead(true, found->facts.size, kept.compared, alike)) return;
-  std::string bytes(static_cast<std::size_t>(found->facts.size), '\0');
+  const std::size_t size = static_cast<std::size_t>(found->facts.size);
+  auto bytes = std::make_unique_for_overwrite<char[]>(size);
   std::size_t at = 0;
-  while (at < bytes.size()) {
+  while (at < size) {
     std::size_t got = 0;
     const CopyFault fault = CopyFaultAt(CopyStep::kRead, path);
-    const std::size_t wanted = bytes.size() - at;
+    const std::size_t wanted = size - at;
     if (fault.code || fault.atEnd ||
-        file->Read(bytes.data() + at, wanted > fault.shortBy ? wanted - fault.shortBy : 1, &got) != 0 || got == 0) {
+        file->Read(bytes.get() + at, wanted > fault.shortBy ? wanted - fault.shortBy : 1, &got) != 0 || got == 0) {
       return;
     }
     at += got;
   }
   found->bytes = std::move(bytes);
+  found->size = size;
   found->read = true;
   found->likelyInStep = alike;
 }
@@ -349,7 +357,8 @@ Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& 
   if (!look.read) return SafeCopyFromFar(existing, target, options, *calls_);
   bool outdated = false;
   Outcome copied = SafeCopyFromBytes(
-      look.bytes, look.facts, target, options, [this, held](bool* still) { return HeldStill(held, still); }, &outdated);
+      std::string_view(look.bytes.get(), look.size), look.facts, target, options,
+      [this, held](bool* still) { return HeldStill(held, still); }, &outdated);
   // Changed on the server since it was read: the file as it is now, from its
   // path, with the checks of every copy.
   return outdated ? SafeCopyFromFar(existing, target, options, *calls_) : copied;

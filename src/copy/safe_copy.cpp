@@ -474,7 +474,7 @@ Outcome SafeCopyFrom(File& source, const Facts& opened, const std::string& targe
   return CopyFromSource(bytes, opened, target, options);
 }
 
-Outcome SafeCopyFromBytes(const std::string& bytes, const Facts& facts, const std::string& target,
+Outcome SafeCopyFromBytes(std::string_view bytes, const Facts& facts, const std::string& target,
                           const CopyOptions& options, const HeldStillQuestion& heldStill, bool* outdated) {
   BytesSource source(bytes, facts, heldStill);
   Outcome result = CopyFromSource(source, facts, target, options);

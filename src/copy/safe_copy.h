@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "copy/copy_faults.h"
@@ -68,7 +69,7 @@ using HeldStillQuestion = std::function<Outcome(bool* heldStill)>;
 // the bytes are about to be written, for a target in step needs no word on
 // them; when they are not the file's any more, nothing is done and *outdated
 // says so: the file is to be copied from its path.
-Outcome SafeCopyFromBytes(const std::string& bytes, const copy_calls::Facts& facts, const std::string& target,
+Outcome SafeCopyFromBytes(std::string_view bytes, const copy_calls::Facts& facts, const std::string& target,
                           const CopyOptions& options, const HeldStillQuestion& heldStill, bool* outdated);
 
 // The same copy from a file that may lie on a share that stops answering:
