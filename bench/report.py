@@ -533,8 +533,9 @@ if wanted("run"):
     # emptied alternately: a step that grows faster than the count (listing,
     # log, status) shows here.
     figure("empty-growth", find("BM_EmptyGrowth", "growth"), 1.20)
-    figure("copy-50MB", find("BM_Copy50MB", "ratio"), 1.02)
-    times("copy-50MB", find("BM_Copy50MB"), find("BM_Copy50MB", "floor_seconds") * 1000)
+    for mib in (50, 64):
+        figure(f"copy-{mib}MB", find(f"BM_Copy/{mib}", "ratio"), 1.02 if mib == 50 else 1.30)
+        times(f"copy-{mib}MB", find(f"BM_Copy/{mib}"), find(f"BM_Copy/{mib}", "floor_seconds") * 1000)
 if wanted("window"):
     m = medians("kavelin_window_bench")
     empty = next(v for k, v in m.items() if k.startswith("BM_EmptyWindow"))

@@ -6,8 +6,11 @@
 
 namespace kavelin {
 
-// Files larger than this are copied the usual way, from the path.
-inline constexpr std::uint64_t kLargestReadAhead = 64ull << 20;
+// Files larger than this are copied the usual way, from the path, through
+// the copy's bounded buffer: a config.pro is a few kilobytes, and reading a
+// large one whole first made its copy cost twice the straight-line copy
+// (bench: copy-50MB 2.16, 1.08 from the path).
+inline constexpr std::uint64_t kLargestReadAhead = 4ull << 20;
 
 // Whether a kept file's bytes are read at its first look: a plain file up to
 // kLargestReadAhead, unless its local copy looks like it (a plain file of
