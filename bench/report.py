@@ -523,7 +523,10 @@ if wanted("run"):
     # side; the faster of the two on this disk is the floor.
     order = min(("one_after_another", "side_by_side"), key=lambda o: find("BM_UpdateRun", "floor_seconds_" + o))
     figure("update-run", find("BM_UpdateRun", "ratio_" + order), 1.10)
-    times("update-run", find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds_" + order) * 1000)
+    program_ms, floor_ms = find("BM_UpdateRun") / 1000, find("BM_UpdateRun", "floor_seconds_" + order) * 1000
+    times("update-run", program_ms, floor_ms)
+    # What the program does beyond its floor, in time rather than as a share of it.
+    print(f"count update-run-beyond-floor-us {(program_ms - floor_ms) * 1000:.0f}", flush=True)
     print(f"count update-run-floor {order.replace('_', '-')}", flush=True)
     empty = {n: find(f"BM_EmptyPlot/{n}", "ratio") for n in (1000, 10000, 50000)}
     for n, ratio in empty.items():
