@@ -36,16 +36,18 @@ fail() {
 
 if $windows; then
   # Room for the info window at 200 %, where it is placed.
-  KAVELIN_WINE_SCREEN=1920x1200x24 "$source/tools/wine-session" start "$session"
+  face=- percent=-
+  KAVELIN_WINE_SCREEN=1920x1200x24 "$source/tools/wine-session" start "$session" || fail "no Wine session"
   eval "$("$source/tools/wine-session" env "$session")"
   # Every process started from now on takes both settings.
+  # A setting that did not take would make the figures of another scale.
+  setting() { wine reg add "$@" /f </dev/null >/dev/null 2>&1 || fail "wine reg add $* failed"; }
   use() {
     local name
     for name in Tahoma "MS Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do
-      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d "$1" /f </dev/null >/dev/null 2>&1
+      setting 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d "$1"
     done
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * $2 / 100)) /f \
-      </dev/null >/dev/null 2>&1
+    setting 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * $2 / 100))
   }
   scale_tests() { wine "$scale_tests" -platform windows "$@"; }
   program() { wine "$demo/kavelin.exe" "$@"; }
