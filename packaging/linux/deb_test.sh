@@ -38,6 +38,12 @@ env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/kavelin --no-window --ini="$work/demo
   status=$?
 [ "$status" -eq 0 ] || fail "a start from /usr/bin ended with $status: $(cat "$work/out")"
 cmp -s "$work/demo/server/config.pro" "$work/demo/local/text/config.pro" || fail "the start did not update config.pro"
+# With a window, from its installed library.
+touch -d '2026-11-15 09:30:12 UTC' "$work/demo/local/text/config.pro"
+status=0
+QT_QPA_PLATFORM=offscreen /usr/bin/kavelin --trouble-close=0 --ini="$work/demo/kavelin.ini" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "a windowed start from /usr/bin ended with $status: $(cat "$work/out")"
+! grep -q '^Kein Fenster' "$work/out" || fail "the installed program found no window: $(cat "$work/out")"
 [ "$(man -w kavelin)" = /usr/share/man/man1/kavelin.1.gz ] || fail "man -w kavelin: $(man -w kavelin 2>&1)"
 LC_ALL=C.UTF-8 MANWIDTH=80 man kavelin 2>/dev/null | grep -q RÜCKGABEWERT || fail "man kavelin shows no page"
 grep -qx 'Hidden=true' "$entry" || fail "the autostart entry is not off"

@@ -3,7 +3,8 @@
 # needs only Windows' own DLLs, with its icon, version and manifest.
 #   exe_test.sh KAVELIN_EXE VERSION KAVELIN_COM
 # KAVELIN_COM, the console companion, is a console program of Windows'
-# DLLs alone.
+# DLLs alone, and none of the window toolkit's: it runs a windowless start
+# itself.
 set -euo pipefail
 exe=$1 version=$2 companion=$3
 fail() { echo "FAIL (exe): $*" >&2; exit 1; }
@@ -43,7 +44,9 @@ companion_headers=$(x86_64-w64-mingw32-objdump -p "$companion")
 grep -q 'Subsystem.*(Windows CUI)' <<<"$companion_headers" || fail "kavelin.com is no console program"
 while read -r dll; do
   case ${dll,,} in
-    kernel32.dll|msvcrt.dll) ;;
+    # The system's calls, the event log and the user (advapi32), who holds a
+    # file (rstrtmgr), the command line (shell32) and the help's box (user32).
+    kernel32.dll|msvcrt.dll|advapi32.dll|rstrtmgr.dll|shell32.dll|user32.dll) ;;
     *) fail "kavelin.com needs $dll" ;;
   esac
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$companion_headers")

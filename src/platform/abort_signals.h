@@ -9,8 +9,9 @@ namespace kavelin {
 
 // Call before any other thread starts, so that every thread leaves the
 // signals to the watcher. `ended` gets the signal's name and must end the
-// program. On Windows, where a window program gets no such signals, nothing
-// is watched.
+// program. On Windows, where a window program gets no such signals, the
+// console's events come from kavelin.com (console_companion.h), or from the
+// program's own console where it has one.
 void WatchAbortSignals(std::function<void(const std::string& signal)> ended);
 
 }  // namespace kavelin

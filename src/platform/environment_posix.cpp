@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/environment.h"
+#include "platform/loaded_library.h"
 
 namespace kavelin {
 
@@ -19,14 +20,39 @@ namespace {
 // Whether the X server of `display` takes this program as a client: it
 // answers, and lets us in (another user's display, or one whose key we lack,
 // refuses). xcb parses the name itself, so a malformed one is just a display
-// that does not answer.
+// that does not answer. libxcb is loaded for the check alone: a start
+// without a window never loads it.
+struct Xcb {
+  decltype(&xcb_connect) connect = nullptr;
+  decltype(&xcb_connection_has_error) hasError = nullptr;
+  decltype(&xcb_disconnect) disconnect = nullptr;
+};
+
+const Xcb* LoadedXcb() {
+  static const Xcb xcb = [] {
+    Xcb loaded;
+    std::string whyNot;
+    if (void* library = LoadLibraryAt("libxcb.so.1", whyNot)) {
+      loaded.connect = reinterpret_cast<decltype(&xcb_connect)>(LibrarySymbol(library, "xcb_connect"));
+      loaded.hasError =
+          reinterpret_cast<decltype(&xcb_connection_has_error)>(LibrarySymbol(library, "xcb_connection_has_error"));
+      loaded.disconnect = reinterpret_cast<decltype(&xcb_disconnect)>(LibrarySymbol(library, "xcb_disconnect"));
+    }
+    return loaded;
+  }();
+  return xcb.connect && xcb.hasError && xcb.disconnect ? &xcb : nullptr;
+}
+
 xcb_connection_t* checked = nullptr;
 
 bool DisplayAccepts(const std::string& display) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool accepted = xcb_connection_has_error(connection) == 0;
+  // Without libxcb no X window can be shown either.
+  const Xcb* xcb = LoadedXcb();
+  if (!xcb) return false;
+  xcb_connection_t* connection = xcb->connect(display.c_str(), nullptr);
+  const bool accepted = xcb->hasError(connection) == 0;
   if (!accepted) {
-    xcb_disconnect(connection);
+    xcb->disconnect(connection);
     return false;
   }
   LetGoOfDisplayCheck();
@@ -45,7 +71,7 @@ bool CanShowWindows() {
 }
 
 void LetGoOfDisplayCheck() {
-  if (checked) xcb_disconnect(checked);
+  if (checked) LoadedXcb()->disconnect(checked);
   checked = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Windows: kavelin.com beside kavelin.exe makes "kavelin" a console tool at
 # a prompt and in a batch file: its lines come out where the prompt is, the
-# batch file waits for it, and ERRORLEVEL is its exit status.
+# batch file waits for it, and ERRORLEVEL is its exit status. A start without
+# a window it runs itself, without kavelin.exe.
 #   console_companion.sh KAVELIN_EXE KAVELIN_COM SOURCE_DIR
 set -euo pipefail
 program=$1 companion=$2 source=$3
@@ -27,6 +28,23 @@ grep -q '^Aufruf: kavelin ' "$work/out" || fail "no help: $(cat "$work/out")"
 said 'Rueckgabewert 0' || fail "the help's status: $(tail -n 1 "$work/out")"
 batch 'kavelin --unsinn'
 said 'Rueckgabewert 3' || fail "a refused option's status: $(tail -n 1 "$work/out")"
+# A start without a window is kavelin.com's own: kavelin.exe is not needed
+# for it (nor started, nor its toolkit loaded); a start with a window is.
+mv "$demo/kavelin.exe" "$demo/kavelin.exe.aside"
+for command in 'kavelin --dry-run' 'kavelin --no-window' 'kavelin --version' 'kavelin /?' 'kavelin --unsinn'; do
+  batch "$command"
+  grep -q 'kann nicht gestartet werden' "$work/out" && fail "$command wanted kavelin.exe: $(cat "$work/out")"
+  case $command in
+    *--unsinn) said 'Rueckgabewert 3' ;;
+    *) said 'Rueckgabewert 0' ;;
+  esac || fail "$command without kavelin.exe: $(cat "$work/out")"
+done
+batch 'kavelin --trouble-close=0'
+# (kavelin.com says why on standard error)
+said 'Rueckgabewert 3' ||
+  fail "a windowed start without kavelin.exe: $(cat "$work/out")"
+mv "$demo/kavelin.exe.aside" "$demo/kavelin.exe"
+touch -d '2026-11-15 09:30:12 UTC' "$demo/local/text/config.pro"
 rm "$demo/server/config.sup"
 # With a window (closing itself at the end, trouble or not) the lines come
 # all the same, and the batch file waits for the window.

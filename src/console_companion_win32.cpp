@@ -1,10 +1,13 @@
 // kavelin.com, the console companion of kavelin.exe: typed at a command
 // prompt (which prefers a .com to an .exe of the same name) or run from a
-// batch file, it starts kavelin.exe beside it with the same arguments, hands
-// on its standard output and error as they come, waits for its end and
-// returns its exit status, as a console tool does. kavelin.exe is a window
-// program: started by itself, the prompt neither waits for it nor shows
-// what it writes.
+// batch file. A start without a window (--no-window, --dry-run, --help,
+// --version, a refused command line) it runs itself: a console program
+// that loads nothing of the window toolkit. For a start with a window it
+// starts kavelin.exe beside it with the same arguments, hands on its
+// standard output and error as they come, waits for its end and returns its
+// exit status, as a console tool does. kavelin.exe is a window program:
+// started by itself, the prompt neither waits for it nor shows what it
+// writes.
 //
 // It also gets the console's events for it: Ctrl+C, Ctrl+Break and a
 // closed console are handed on (console_companion.h), so that kavelin.exe
@@ -18,7 +21,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/console.h"
 #include "platform/console_companion.h"
+#include "run/command_line.h"
+#include "run/program_start.h"
 
 namespace {
 
@@ -108,9 +114,8 @@ void Relay(HANDLE from, HANDLE to) {
   CloseHandle(from);
 }
 
-}  // namespace
-
-int wmain() {
+// kavelin.exe with this program's arguments, shown through this console.
+int StartWithWindow() {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE outRead, outWrite, errRead, errWrite;
   if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) return 1;
@@ -159,4 +164,13 @@ int wmain() {
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);
   return static_cast<int>(status);
+}
+
+}  // namespace
+
+int wmain() {
+  const kavelin::CommandLine commandLine =
+      kavelin::ParseCommandLine(kavelin::ProgramArguments(0, nullptr), kavelin::AcceptsSlashOptions());
+  if (kavelin::RunsWithoutWindow(commandLine)) return kavelin::RunProgram(0, nullptr, nullptr);
+  return StartWithWindow();
 }
