@@ -7,12 +7,12 @@
 #include <iostream>
 
 // The least a Qt program of this kind shows: one window with a list box
-// that holds the line "ok.", shown, the line printed once the events of the
-// showing are through; then the window stays, as the program's does, until
-// it is closed (the benchmark ends it once the frame with "ok." is on the
-// screen: on a real X server that comes with the server's answer, after the
-// print). A floor with work to wait for shows the window first (Show) and
-// adds the line when the work is done.
+// that holds the lines of a typical start (the program's own on the demo
+// folder, "ok." last), shown, "ok." printed first, as the program prints its
+// lines before its window exists; then the window stays, as the program's
+// does, until it is closed (the benchmark ends it once the frame with "ok."
+// is on the screen). A floor with work to wait for shows the window first
+// (Show) and adds the lines when the work is done.
 class OkWindow {
  public:
   OkWindow() : list_(&window_) {
@@ -24,10 +24,13 @@ class OkWindow {
   // program that paints its log while it waits has them by its end.
   void LoadFont() { (void)QFontMetrics(list_.font()).boundingRect(QStringLiteral("ok.")); }
   int ShowOk() {
-    list_.addItem(QStringLiteral("ok."));
-    window_.show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (const char* line :
+         {"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012", "config.pro wird aktualisiert...",
+          "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}) {
+      list_.addItem(QString::fromUtf8(line));
+    }
     std::cout << "ok." << std::endl;
+    window_.show();
     QTimer::singleShot(1700, &window_, &QWidget::close);
     return QCoreApplication::exec();
   }

@@ -17,13 +17,16 @@
 namespace {
 
 // A server file as opened: the facts the kernel has from the open (no
-// further round trip on a share), and its bytes once read.
+// further round trip on a share), and its bytes once read. Opened when
+// asked (OpenNow); closed by whoever holds it, when it goes.
 struct ServerFile {
+  std::string path;
   int fd = -1;
   struct stat st {};
   std::string bytes;
 
-  explicit ServerFile(const std::string& path) {
+  explicit ServerFile(std::string at) : path(std::move(at)) {}
+  void OpenNow() {
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct statx sx;
     if (fd < 0 || statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0) return;
@@ -92,6 +95,7 @@ bool Replace(const ServerFile& from, const std::string& to, const LocalFile& old
 }
 
 bool KeepSup(ServerFile& from, const std::string& local) {
+  from.OpenNow();
   if (!from.Open() || !from.Read()) return false;
   const LocalFile old(local);
   const bool same = old.Holds(from.bytes);
@@ -103,14 +107,25 @@ bool KeepSup(ServerFile& from, const std::string& local) {
 // The local file of a pair is replaced when the server's is newer (to the
 // second), when both carry the same second but not the same size, or when
 // the local one lies more than a day beyond the clock.
+bool Replaces(const struct stat& server, const struct stat& local) {
+  const time_t theirs = server.st_mtim.tv_sec, mine = local.st_mtim.tv_sec;
+  return theirs > mine || (theirs == mine && server.st_size != local.st_size) ||
+         (theirs != mine && mine > time(nullptr) + 86400);
+}
+
+// The server's file is looked at by its path; opened only where a local
+// copy without its size and second may be replaced, and then decided on
+// the facts of the open.
 bool KeepPair(ServerFile& from, const std::string& local) {
-  if (!from.Open()) return false;
   const LocalFile old(local);
   if (!old.There()) return false;
-  const time_t server = from.st.st_mtim.tv_sec, mine = old.st.st_mtim.tv_sec;
-  const bool replace = server > mine || (server == mine && from.st.st_size != old.st.st_size) ||
-                       (server != mine && mine > time(nullptr) + 86400);
-  return !replace || (from.Read() && Replace(from, local, old, old.Holds(from.bytes)));
+  struct stat looked;
+  if (stat(from.path.c_str(), &looked) != 0) return false;
+  if (looked.st_size == old.st.st_size && looked.st_mtim.tv_sec == old.st.st_mtim.tv_sec && !Replaces(looked, old.st))
+    return true;
+  from.OpenNow();
+  if (!from.Open()) return false;
+  return !Replaces(from.st, old.st) || (from.Read() && Replace(from, local, old, old.Holds(from.bytes)));
 }
 
 // What the run waits for: the three decisions made and their copies in

@@ -3,8 +3,8 @@
 ratio NAME VALUE goal GOAL, time NAME PROGRAM_MS FLOOR_MS and count NAME N.
 Given the Windows build as well (report.py build-bench build-win32, in a
 running Wine session), also the start of kavelin.exe under Wine. BENCH_ONLY
-(a comma-separated list of startup, startup-cold, run, share and wine) runs
-only those groups: startup, startup-cold, run, window, share, xcb and wine."""
+(a comma-separated list) runs only those groups: startup, windowless,
+startup-cold, run, window, share, wave, xcb and wine."""
 import ctypes
 import json
 import os
@@ -95,6 +95,28 @@ def qt_libraries(programs):
     return sorted(found)
 
 
+def cold_files(folder, programs):
+    """What a cold start of either side reads from disk: every library both
+    load (the program's window library with its own), the platform plugins Qt
+    looks through, the fonts and fontconfig's configuration and caches."""
+    found = set(qt_libraries(programs))
+    window = os.path.join(folder, "kavelin-window.so")
+    for program in programs + [window]:
+        if not os.path.exists(program):
+            continue
+        found.add(os.path.realpath(program))
+        out = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) >= 3 and parts[1] == "=>" and os.path.exists(parts[2]):
+                found.add(os.path.realpath(parts[2]))
+    for top in ("/etc/fonts", "/var/cache/fontconfig", "/usr/share/fonts"):
+        for base, _, names in os.walk(top):
+            found.update(os.path.join(base, name) for name in names
+                         if os.path.isfile(os.path.join(base, name)))
+    return sorted(found)
+
+
 def pairs(count, ours_start, floor_start, before=None):
     """Starts the two sides in pairs, alternating which goes first, each start
     after `before`; returns the medians of the pairs' time ratios and memory
@@ -145,7 +167,7 @@ def startup(floor="qt_baseline", update=True, cold=False, count=101, platform="o
         floor_cmd = [os.path.join(folder, floor), *floor_args]
         start_until_painted(ours_cmd, platform)
         start_until_painted(floor_cmd, platform)
-        files = [ours_cmd[0], floor_cmd[0]] + (qt_libraries([ours_cmd[0], floor_cmd[0]]) if cold else [])
+        files = [ours_cmd[0], floor_cmd[0]] + (cold_files(folder, [ours_cmd[0], floor_cmd[0]]) if cold else [])
 
         def before():
             if update:
@@ -155,6 +177,45 @@ def startup(floor="qt_baseline", update=True, cold=False, count=101, platform="o
 
         return pairs(count, lambda: start_until_painted(ours_cmd, platform),
                      lambda: start_until_painted(floor_cmd, platform), before)
+
+
+def start_until_ended(command):
+    """Seconds from the start until the program has ended, and its peak
+    memory in KiB; a start that fails ends the benchmark."""
+    started = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - started
+    process.returncode = status
+    if status != 0:
+        sys.exit(f"{command[0]} ended with status {status}")
+    return elapsed, usage.ru_maxrss
+
+
+def startup_windowless(count=101):
+    """kavelin --no-window, each start updating config.pro, until it has
+    ended, against the same file work written out without Qt (console_floor)
+    and against the crash-safe shell script a login author would write
+    (crash_safe_update.sh): two runs of alternating pairs from one folder."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder)
+        shutil.copy2(os.path.join(build, "bench", "console_floor"), folder)
+        os.sync()
+        ours_cmd = [os.path.join(folder, "kavelin"), "--no-window"]
+        floor_cmd = [os.path.join(folder, "console_floor")]
+        script_cmd = [os.path.join(root, "bench", "crash_safe_update.sh"), os.path.join(folder, "kavelin.ini")]
+        for command in (ours_cmd, floor_cmd, script_cmd):
+            older_local(folder)
+            start_until_ended(command)
+
+        def before():
+            older_local(folder)
+
+        against_floor = pairs(count, lambda: start_until_ended(ours_cmd), lambda: start_until_ended(floor_cmd), before)
+        against_script = pairs(count, lambda: start_until_ended(ours_cmd), lambda: start_until_ended(script_cmd),
+                               before)
+        return against_floor, against_script
 
 
 class SlowShare:
@@ -245,7 +306,8 @@ def share(delay_ms, update=True, count=31):
     """A start with the server's files behind a share that answers every
     operation after `delay_ms`: the program against the floor of the same
     work (qt_floor: the three server files side by side on a thread started
-    before Qt, each opened once, only what a decision needs read). With
+    before Qt, config.sup opened and read, a config.pro looked at and opened
+    only to be replaced). With
     update the typical start (config.pro newer on the server), without one
     that finds all in step. Also the server operations of one start of
     either side."""
@@ -276,8 +338,8 @@ def login_wave(starts=50, delay_ms=20, waves=5, alone=15):
     """The site's 8:00: `starts` workstations start at once, windowless, each
     its own folder (kavelin.ini, local files, working directories), all of
     them against one share that answers every operation after `delay_ms`,
-    served by one process with a thread for each operation in flight, as a
-    file server answers many at once, and without a page cache (the
+    32 at once (one process of 32 threads, as a file server answers a
+    finite number of calls at once), and without a page cache (the
     simulated machines share one kernel; SLOW_SHARE_DIRECT). Every start is the typical one (its
     config.pro older than the server's). Returns the 95th percentile of the
     starts' times over `waves` waves against the median of `alone` starts of
@@ -315,7 +377,7 @@ def login_wave(starts=50, delay_ms=20, waves=5, alone=15):
             if code != 0:
                 sys.exit(f"a start of the login wave ended with {code}")
 
-        with SlowShare(folder, delay_ms, threads=4 * starts) as slow:
+        with SlowShare(folder, delay_ms, threads=32) as slow:
             for station in stations:  # each station's first start writes its config.sup
                 ended_well(quiet(typical(station)).wait())
             times = []
@@ -474,10 +536,12 @@ def medians(program="kavelin_bench"):
     return result
 
 
-def figure(name, value, goal):
+def figure(name, value, goal, floor=True):
+    """A ratio against its goal; `floor` false for one against another way to
+    do the job (the shell script), which is no floor and may well be slower."""
     print(f"ratio {name} {value:.3f} goal {goal:.2f}", flush=True)
     # Far below 1, the floor does more, or does it worse, than the same work.
-    if value < 0.95:
+    if floor and value < 0.95:
         print(f"check {name} {value:.3f}: below 0.95, the floor may not do the same work the fewest way", flush=True)
 
 
@@ -509,6 +573,12 @@ if wanted("startup"):
         ratio, _, ours_ms, base_ms = startup(**kind)
         figure(name, ratio, 1.10)
         times(name, ours_ms, base_ms)
+if wanted("windowless"):
+    (ratio, _, ours_ms, floor_ms), (script_ratio, _, ours_script_ms, script_ms) = startup_windowless()
+    figure("startup-windowless", ratio, 1.25)
+    times("startup-windowless", ours_ms, floor_ms)
+    figure("startup-windowless-script", script_ratio, 0.35, floor=False)
+    times("startup-windowless-script", ours_script_ms, script_ms)
 if wanted("startup-cold"):
     ratio, _, ours_ms, base_ms = startup(cold=True, count=51)
     figure("startup-cold", ratio, 1.15)
@@ -550,9 +620,14 @@ if wanted("share") and os.path.exists("/dev/fuse"):
         (ratio, _, ours_ms, floor_ms), found = share(delay, update)
         figure(name, ratio, 1.03)
         times(name, ours_ms, floor_ms)
-        if delay == 10 and update:
-            ops = found
-    print(f"count share-ops {ops['ours']}", flush=True)
+        if delay == 10:
+            if update:
+                ops = found
+            else:
+                ops_in_step = found
+    print(f"count share-ops {ops['ours']} goal 15", flush=True)
+    print(f"count share-ops-in-step {ops_in_step['ours']} goal 9", flush=True)
+    print(f"count share-ops-in-step-floor {ops_in_step['floor']}", flush=True)
     waits = share_waits()
     print(f"count share-waits {waits['typical']:.1f} goal 5", flush=True)
     print(f"count share-waits-in-step {waits['in-step']:.1f} goal 4", flush=True)
