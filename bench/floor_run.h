@@ -12,10 +12,10 @@ enum class FloorOrder { kOneAfterAnother, kSideBySide };
 // `ini`: the calls the rules need for the same decisions, and nothing else.
 // The settings read once; config.sup opened once, its facts taken from what
 // the open brought back, its bytes read (they are compared); a config.pro
-// looked at by its path, and opened and read only when it is to replace its
-// local copy (newer on the server, or the same second and another size), its
-// facts then the open's; the look after reading only before bytes are
-// written.
+// held with O_PATH, its facts from what the lookup brought back, and opened
+// (through the descriptor) and read only when it is to replace its local
+// copy (newer on the server, or the same second and another size); the look
+// after reading only before bytes are written.
 // config.sup left when in step (bytes, second and mode), written again
 // without a backup for the same bytes; a replaced file keeps its old bytes
 // as "<file>.bak" (a second name renamed over it) unless the new ones are

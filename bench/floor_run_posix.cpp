@@ -26,8 +26,9 @@ struct ServerFile {
   std::string bytes;
 
   explicit ServerFile(std::string at) : path(std::move(at)) {}
-  void OpenNow() {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened for reading (by its path, or with O_PATH only held, to look at).
+  void OpenNow(int how = O_RDONLY) {
+    fd = open(path.c_str(), how | O_CLOEXEC);
     struct statx sx;
     if (fd < 0 || statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) != 0) return;
     st.st_size = static_cast<off_t>(sx.stx_size);
@@ -41,6 +42,14 @@ struct ServerFile {
     fd = -1;
   }
   bool Open() const { return fd >= 0; }
+  // The file held with O_PATH, opened for reading through its descriptor's
+  // name: no lookup of its path again.
+  bool OpenHeld() {
+    const int readable = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    Close();
+    fd = readable;
+    return fd >= 0;
+  }
   // The whole file; its size is known, so no read for the end.
   bool Read() {
     bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -113,19 +122,16 @@ bool Replaces(const struct stat& server, const struct stat& local) {
          (theirs != mine && mine > time(nullptr) + 86400);
 }
 
-// The server's file is looked at by its path; opened only where a local
-// copy without its size and second may be replaced, and then decided on
-// the facts of the open.
+// The server's file is held with O_PATH (on a share its lookup alone: no
+// open, no close) and decided on what the lookup brought; opened for reading
+// only to be copied.
 bool KeepPair(ServerFile& from, const std::string& local) {
+  from.OpenNow(O_PATH);
+  if (!from.Open()) return false;
   const LocalFile old(local);
   if (!old.There()) return false;
-  struct stat looked;
-  if (stat(from.path.c_str(), &looked) != 0) return false;
-  if (looked.st_size == old.st.st_size && looked.st_mtim.tv_sec == old.st.st_mtim.tv_sec && !Replaces(looked, old.st))
-    return true;
-  from.OpenNow();
-  if (!from.Open()) return false;
-  return !Replaces(from.st, old.st) || (from.Read() && Replace(from, local, old, old.Holds(from.bytes)));
+  return !Replaces(from.st, old.st) ||
+         (from.OpenHeld() && from.Read() && Replace(from, local, old, old.Holds(from.bytes)));
 }
 
 // What the run waits for: the three decisions made and their copies in

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "copy/copy_faults.h"
+#include "platform/copy_calls.h"
 #include "support/copy_fixture.h"
 #include "support/process.h"
 
@@ -55,6 +56,31 @@ TEST_F(CopyTest, ReadOnlyFolderFailsAndKeepsTheOldTarget) {
 }
 
 // A rewrite would give the target a new inode: the rename of the temporary file.
+// A server file held only to be looked at is opened for reading in its
+// place: the very file held, whatever its path leads to by then; and a
+// FIFO is held without waiting for a writer.
+TEST_F(CopyTest, AHeldFileIsOpenedAsItselfNotByItsPath) {
+  copy_calls::File held;
+  ASSERT_EQ(copy_calls::HoldSource(tree.Path("server/config.pro"), &held), 0);
+  copy_calls::Facts facts;
+  ASSERT_EQ(held.LookAsOpened(&facts), 0);
+  EXPECT_TRUE(facts.plain);
+  EXPECT_EQ(facts.size, 4u);
+  tree.Write("server/saved.pro", "saved anew\n", "2026-06-02 08:00:00");
+  ASSERT_EQ(rename(tree.Path("server/saved.pro").c_str(), tree.Path("server/config.pro").c_str()), 0);
+  ASSERT_EQ(copy_calls::OpenHeld(&held), 0);
+  char bytes[32] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(held.Read(bytes, sizeof bytes, &got), 0);
+  EXPECT_EQ(std::string(bytes, got), "neu\n");
+
+  ASSERT_EQ(mkfifo(tree.Path("server/fifo").c_str(), 0644), 0);
+  copy_calls::File fifo;
+  ASSERT_EQ(copy_calls::HoldSource(tree.Path("server/fifo"), &fifo), 0);
+  ASSERT_EQ(fifo.LookAsOpened(&facts), 0);
+  EXPECT_FALSE(facts.plain);
+}
+
 TEST_F(CopyTest, TargetAlreadyInStepIsNotWrittenAgain) {
   auto inode = [&] {
     struct stat st;

@@ -60,29 +60,19 @@ bool LooksLike(const std::string& path, Found* found) {
 // Whether a file read to be compared is likely in step is asked only by a
 // looking thread, which would otherwise look after reading at once.
 // A file whose bytes are wanted only for a local copy that differs (a
-// config.pro) is first looked at by its path: where the local copy has its
-// size and second, as at most starts, that look is all (on a share half the
-// calls of an open and its close), and a copy asked for all the same reads
-// the path, as for any file not read ahead.
+// config.pro) is first only held (HoldSource: on a share the lookup of its
+// path, no open and no close): where the local copy has its size and second,
+// as at most starts, that is all; otherwise the very file held is opened for
+// reading (OpenHeld), without its path looked up again. Should that fail, it
+// is not read ahead, and a copy reads the path, as for any such file.
 void LookAt(const FileToKeep& kept, bool byThread, File* file, Found* found) {
   const std::string& path = kept.path;
-  bool alike = false;
-  bool localAsked = false;
-  if (!kept.compared && !kept.unlessLike.empty()) {
-    if (Identify(path, &found->facts) == 0 && found->facts.plain) {
-      alike = LooksLike(kept.unlessLike, found);
-      localAsked = true;
-      if (alike) return;
-    }
-  }
-  const Facts looked = found->facts;
-  found->code = OpenSource(path, file);
+  const bool onlyHeld = !kept.compared && !kept.unlessLike.empty();
+  found->code = onlyHeld ? HoldSource(path, file) : OpenSource(path, file);
   if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
   if (found->code != 0 || !ReadsAhead(found->facts.plain, found->facts.size, true, false)) return;
-  // Asked again only where the file changed between the look and the open.
-  if (!localAsked || looked.size != found->facts.size || looked.written.seconds != found->facts.written.seconds) {
-    alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found);
-  }
+  const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found);
+  if (onlyHeld && (!ReadsAhead(true, found->facts.size, false, alike) || OpenHeld(file) != 0)) return;
   if (!ReadsAhead(true, found->facts.size, kept.compared, alike)) return;
   const std::size_t size = static_cast<std::size_t>(found->facts.size);
   auto bytes = std::make_unique_for_overwrite<char[]>(size);

@@ -111,6 +111,13 @@ class File {
 // Opens the file a copy reads. On Windows others may read it meanwhile but
 // not write it.
 Code OpenSource(const std::string& path, File* file);
+// Takes hold of the file a copy may read, only to look at it (LookAsOpened)
+// until OpenHeld: on Linux without opening it (O_PATH: on a share the lookup
+// of its path, and no open or close sent); on Windows OpenSource.
+Code HoldSource(const std::string& path, File* file);
+// The file held by HoldSource, opened for reading in its place: the very
+// file held, its path not looked up again.
+Code OpenHeld(File* file);
 // Opens an existing target to compare it, without following a link, never
 // waiting (should the path be a FIFO) and without keeping others out.
 Code OpenTarget(const std::string& path, File* file);

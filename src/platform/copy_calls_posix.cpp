@@ -142,6 +142,23 @@ Code OpenSource(const std::string& path, File* file) {
   return 0;
 }
 
+Code HoldSource(const std::string& path, File* file) {
+  int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  file->Adopt(fd);
+  return 0;
+}
+
+Code OpenHeld(File* file) {
+  // Through the descriptor's own name: the kernel opens the file it leads
+  // to, with no lookup of the path.
+  const std::string held = "/proc/self/fd/" + std::to_string(Fd(file->Native()));
+  int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return LastError();
+  file->Adopt(fd);
+  return 0;
+}
+
 Code OpenTarget(const std::string& path, File* file) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return LastError();

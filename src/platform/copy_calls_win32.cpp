@@ -144,6 +144,11 @@ Code OpenSource(const std::string& path, File* file) {
   return OpenForReading(path, FILE_SHARE_READ, FILE_FLAG_BACKUP_SEMANTICS, file);
 }
 
+// An open is one round trip on a share here, as a look is.
+Code HoldSource(const std::string& path, File* file) { return OpenSource(path, file); }
+
+Code OpenHeld(File*) { return 0; }
+
 // A folder opens too, so that a look can say what it is.
 Code OpenTarget(const std::string& path, File* file) {
   return OpenForReading(path, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, file);

@@ -15,7 +15,7 @@ fail() { echo "FAIL (share calls): $*" >&2; exit 1; }
 "$source/tools/make-demo" "$program" "$work/demo" >/dev/null
 demo=$work/demo
 mkdir "$demo/share"
-SLOW_SHARE_TRACE=1 "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" 0 kavelin_calls 2>"$work/trace" &
+SLOW_SHARE_TRACE=1 "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" 0 kavelin_calls 2>>"$work/trace" &
 own_share $! "$demo/share"
 for _ in $(seq 1 50); do
   awk -v at="$demo/share" '$2 == at { found = 1 } END { exit !found }' /proc/mounts && break
@@ -32,8 +32,10 @@ start() {
   sed -n 's/^\([a-z]*\) \([^ ]*\) *(.*$/\1 \2/p' "$work/trace" >"$work/calls"
 }
 asked() { grep -qx "$1" "$work/calls"; }
+show() { echo "$1: $(tr "\n" " " <"$work/calls")" >&2; }
 start "the first start"  # config.sup written, config.pro updated: in step from now on
 start "a start in step"
+show "in step"
 # (a read, a flush and a release name no path: the share sees only the file)
 asked 'open /config.sup' && grep -qx 'read ' "$work/calls" || fail "config.sup was not read: $(tr '\n' ' ' <"$work/calls")"
 for pro in /config.pro /home/config.pro; do
@@ -42,6 +44,7 @@ for pro in /config.pro /home/config.pro; do
 done
 touch -d '2026-11-15 09:30:12 UTC' "$demo/local/text/config.pro"
 start "a typical start"
+show "typical"
 asked 'open /config.pro' && [ "$(grep -cx 'read ' "$work/calls")" -ge 2 ] || fail "config.pro was not read to be copied"
 ! asked 'open /home/config.pro' || fail "the home config.pro was opened, in step"
 cmp -s "$demo/server/config.pro" "$demo/local/text/config.pro" || fail "config.pro was not updated"
