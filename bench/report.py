@@ -525,6 +525,31 @@ def startup_wine(count=31):
         return ratio, ours_ms, base_ms
 
 
+def startup_wine_windowless(count=31):
+    """kavelin.com --no-window under Wine (the start runs in kavelin.com, no
+    kavelin.exe, no toolkit), each start updating config.pro, until it has
+    ended, against a console program that prints one line and ends
+    (console_baseline.exe, linked the same way): pairs in alternating order."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "demo")
+        demo(folder, os.path.join(windows_build, "kavelin.exe"))
+        for name in ("kavelin.com", os.path.join("bench", "console_baseline.exe")):
+            shutil.copy2(os.path.join(windows_build, name), folder)
+        os.sync()
+        ours_cmd = ["wine", os.path.join(folder, "kavelin.com"), "--no-window"]
+        base_cmd = ["wine", os.path.join(folder, "console_baseline.exe")]
+        for command in (ours_cmd, base_cmd):
+            older_local(folder)
+            start_until_ended(command)
+
+        def before():
+            older_local(folder)
+
+        ratio, _, ours_ms, base_ms = pairs(count, lambda: start_until_ended(ours_cmd),
+                                           lambda: start_until_ended(base_cmd), before)
+        return ratio, ours_ms, base_ms
+
+
 def medians(program="kavelin_bench"):
     """Median real time of each benchmark, and the medians of its counters."""
     out = subprocess.run([os.path.join(build, "bench", program), "--benchmark_format=json"],
@@ -652,3 +677,6 @@ if wanted("wine") and windows_build:
     ratio, ours_ms, base_ms = startup_wine()
     figure("startup-wine", ratio, 1.10)
     times("startup-wine", ours_ms, base_ms)
+    ratio, ours_ms, base_ms = startup_wine_windowless()
+    figure("startup-wine-windowless", ratio, 1.25)
+    times("startup-wine-windowless", ours_ms, base_ms)
