@@ -45,13 +45,15 @@ def older_local(folder):
 probe = os.path.join(build, "bench", "libpaint_probe.so")
 
 
-def start_until_painted(command, platform="offscreen"):
+def start_until_painted(command, platform="offscreen", display=None):
     """Seconds from the start until the first frame that shows the last log
     line "ok." has gone to the screen (bench/paint_probe.cpp, preloaded into
     either side), and the peak memory in KiB. With platform "xcb" the frame
-    goes to the X server of $DISPLAY."""
+    goes to the X server of `display`, else of $DISPLAY."""
     ready, told = os.pipe()
     env = dict(os.environ, QT_QPA_PLATFORM=platform, LD_PRELOAD=probe, PAINT_PROBE_FD=str(told))
+    if display:
+        env["DISPLAY"] = display
     started = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
                                pass_fds=(told,))
@@ -550,6 +552,53 @@ def startup_wine_windowless(count=31):
         return ratio, ours_ms, base_ms
 
 
+class OwnDisplay:
+    """An X server of its own (Xvfb), with no other client: by default it
+    resets whenever its last client goes, as a kiosk session's or the first
+    program of a login's does; with keep, it keeps its state (-noreset)."""
+
+    def __init__(self, keep):
+        ready, told = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1024x768x24", "-nolisten",
+                                         "tcp"] + (["-noreset"] if keep else []), pass_fds=(told,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(told)
+        number = os.read(ready, 16).decode().strip()
+        os.close(ready)
+        if not number:
+            self.close()
+            sys.exit("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+def display_reset(count=51):
+    """The program's typical start on a display with no other client, which
+    resets between clients, against the same start on one that keeps its
+    state: pairs in alternating order, the frame going to either X server."""
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = start_folder(tmp)
+        command = [os.path.join(folder, "kavelin")]
+        with OwnDisplay(keep=False) as resets, OwnDisplay(keep=True) as keeps:
+            for display in (resets.display, keeps.display):
+                start_until_painted(command, "xcb", display)
+
+            def before():
+                older_local(folder)
+
+            return pairs(count, lambda: start_until_painted(command, "xcb", resets.display),
+                         lambda: start_until_painted(command, "xcb", keeps.display), before)
+
+
 def medians(program="kavelin_bench"):
     """Median real time of each benchmark, and the medians of its counters."""
     out = subprocess.run([os.path.join(build, "bench", program), "--benchmark_format=json"],
@@ -673,6 +722,10 @@ if wanted("xcb"):
         times("startup-xcb", ours_ms, base_ms)
     else:
         print("startup-xcb: no X display ($DISPLAY)", flush=True)
+    if shutil.which("Xvfb"):
+        ratio, _, resets_ms, keeps_ms = display_reset()
+        figure("display-reset", ratio, 1.15)
+        times("display-reset", resets_ms, keeps_ms)
 if wanted("wine") and windows_build:
     ratio, ours_ms, base_ms = startup_wine()
     figure("startup-wine", ratio, 1.10)
