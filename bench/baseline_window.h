@@ -11,24 +11,27 @@
 // folder, "ok." last), shown, "ok." printed first, as the program prints its
 // lines before its window exists; then the window stays, as the program's
 // does, until it is closed (the benchmark ends it once the frame with "ok."
-// is on the screen). A floor with work to wait for shows the window first
-// (Show) and adds the lines when the work is done.
+// is on the screen). A floor with work to wait for shows the window first,
+// with the lines before "ok." (Show), as the program shows its lines while
+// its run goes on, and adds "ok." when the work is done.
 class OkWindow {
  public:
   OkWindow() : list_(&window_) {
     window_.resize(419, 182);
     list_.setGeometry(8, 12, 285, 121);
   }
-  void Show() { window_.show(); }
+  // The window with the lines that come before "ok.", as the program shows
+  // its lines while its run goes on.
+  void Show() {
+    AddLines();
+    window_.show();
+  }
   // The list's font loaded and its glyphs for the line laid out, as a
   // program that paints its log while it waits has them by its end.
   void LoadFont() { (void)QFontMetrics(list_.font()).boundingRect(QStringLiteral("ok.")); }
   int ShowOk() {
-    for (const char* line :
-         {"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012", "config.pro wird aktualisiert...",
-          "config.pro (3d\\home):", "20261003081542  20261003081542", "ok."}) {
-      list_.addItem(QString::fromUtf8(line));
-    }
+    AddLines();
+    list_.addItem(QStringLiteral("ok."));
     std::cout << "ok." << std::endl;
     window_.show();
     QTimer::singleShot(1700, &window_, &QWidget::close);
@@ -36,6 +39,15 @@ class OkWindow {
   }
 
  private:
+  void AddLines() {
+    if (list_.count() > 0) return;
+    for (const char* line :
+         {"config.sup schreiben...", "config.pro:", "20261201100000  20261115093012", "config.pro wird aktualisiert...",
+          "config.pro (3d\\home):", "20261003081542  20261003081542"}) {
+      list_.addItem(QString::fromUtf8(line));
+    }
+  }
+
   QWidget window_;
   QListWidget list_;
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "copy/copy_faults.h"
+#include "copy/read_ahead.h"
 #include "filefacts/stamp.h"
 #include "platform/copy_calls.h"
 #include "support/copy_fixture.h"
@@ -119,6 +120,32 @@ TEST_P(KeptTest, KeptFileAnswersAsOpenedWhateverHappensToItsPath) {
     ASSERT_TRUE(fs->Inspect(server, &facts));
     EXPECT_EQ(facts.kind == PathKind::kMissing, !tree.Exists("server/config.pro"));
     Remove(tree, "local/again.pro");
+    Remove(tree, "local/config.pro.bak");
+  }
+}
+
+// A file too large to be read ahead streams from the file held: saved anew
+// or removed after its look, the copy takes the file as it was looked at,
+// whole, as it does the bytes read ahead. (Where holding a file keeps the
+// server's editors out, it is let go after its look and read from its path.)
+TEST_P(KeptTest, LargeKeptFileIsStreamedFromTheFileHeld) {
+  if (copy_calls::HoldingBlocksReplacement()) GTEST_SKIP() << "a kept file is let go after its look here";
+  const std::string big(static_cast<std::size_t>(kLargestReadAhead) + 1, 'x');
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "saved anew");
+    SetUp();
+    tree.Write("server/config.pro", big, "2026-06-01 08:00:00");
+    const std::string server = tree.Path("server/config.pro"), local = tree.Path("local/config.pro");
+    EXPECT_TRUE(fs->KeepOpen(Keep(server, local), Patience()).empty());
+    if (removed) {
+      Remove(tree, "server/config.pro");
+    } else {
+      SaveAnew(tree, "server/config.pro", "neuer\n", "2026-07-01 08:00:00");
+    }
+    ASSERT_TRUE(fs->CopyFile(server, local, CopyMode::kReplaceKeepingBackup));
+    EXPECT_TRUE(tree.Read("local/config.pro") == big) << tree.Read("local/config.pro").size() << " bytes";
+    EXPECT_EQ(tree.WriteTime("local/config.pro"), "2026-06-01 08:00:00");
+    fs->CloseKept();
     Remove(tree, "local/config.pro.bak");
   }
 }

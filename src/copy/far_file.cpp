@@ -72,6 +72,12 @@ Code FarFile::Open(const std::string& path) {
   });
 }
 
+void FarFile::Adopt(File&& file, const std::string& path) {
+  state_->near = !LiesAfar(path);
+  state_->path = path;
+  state_->file = std::move(file);
+}
+
 Code FarFile::Read(char* buffer, std::size_t size, std::size_t* got) {
   const Code code = Call(state_, calls_, until_, [size](State& s) {
     // On this thread, as the share's answer: a fault may keep it waiting.

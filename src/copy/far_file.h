@@ -36,6 +36,9 @@ class FarFile {
   // not answered in time, it and every later one answer kNoAnswer at once,
   // and the call is left to its worker, owning all it uses.
   copy_calls::Code Open(const std::string& path);
+  // Takes over `file`, open already at `path` (on the thread that opened
+  // it): its further calls go through `calls` as an opened one's do.
+  void Adopt(copy_calls::File&& file, const std::string& path);
   copy_calls::Code Read(char* buffer, std::size_t size, std::size_t* got);
   copy_calls::Code Look(copy_calls::Facts* facts);
   copy_calls::Code LookAsOpened(copy_calls::Facts* facts);

@@ -33,6 +33,9 @@ struct Found {
   std::size_t size = 0;
   bool localLooked = false;  // `local` is what its local copy showed at that look
   Facts local;
+  // Too large to be read ahead, and to be copied: held open for reading, so
+  // that a copy streams it from this very file.
+  bool streams = false;
 };
 
 namespace {
@@ -70,8 +73,14 @@ void LookAt(const FileToKeep& kept, bool byThread, File* file, Found* found) {
   const bool onlyHeld = !kept.compared && !kept.unlessLike.empty();
   found->code = onlyHeld ? HoldSource(path, file) : OpenSource(path, file);
   if (found->code == 0) found->code = file->LookAsOpened(&found->facts);
-  if (found->code != 0 || !ReadsAhead(found->facts.plain, found->facts.size, true, false)) return;
+  if (found->code != 0 || !found->facts.plain) return;
   const bool alike = (byThread || !kept.compared) && LooksLike(kept.unlessLike, found);
+  if (!ReadsAhead(true, found->facts.size, true, false)) {
+    // Too large to be read ahead: a copy streams it, a buffer at a time,
+    // from this very file.
+    found->streams = Streams(true, found->facts.size, kept.compared, alike) && (!onlyHeld || OpenHeld(file) == 0);
+    return;
+  }
   if (onlyHeld && (!ReadsAhead(true, found->facts.size, false, alike) || OpenHeld(file) != 0)) return;
   if (!ReadsAhead(true, found->facts.size, kept.compared, alike)) return;
   const std::size_t size = static_cast<std::size_t>(found->facts.size);
@@ -108,6 +117,7 @@ bool FirstLook(const FileToKeep& kept, bool byThread, File* file, Found* found, 
   if (!HoldingBlocksReplacement()) return false;
   *still = StillAsRead(*file, kept.path, *found);
   file->Close();
+  found->streams = false;  // a copy reads the path
   return true;
 }
 
@@ -128,6 +138,10 @@ struct KeepingFileSystem::Look {
   bool byTheRun = false;  // looked at without a thread: `file` is the run's
   File file;
   std::string path;
+  // A file that streams, handed over by its thread for the first copy; the
+  // calls it closes through outlive it.
+  std::shared_ptr<FarCalls> streamCalls;
+  std::unique_ptr<FarFile> stream;
 };
 
 namespace {
@@ -138,15 +152,25 @@ namespace {
 // only when a copy asks for it (it mostly is in step, and nobody asks).
 // Where holding the file keeps an editor on the server from saving it, the
 // look follows the reading before the answer (FirstLook).
-void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const FileToKeep& kept) {
+void KeepLooking(const std::shared_ptr<KeepingFileSystem::Look>& look, const FileToKeep& kept,
+                 const std::shared_ptr<FarCalls>& calls) {
   File file;
   Found found;
   bool still = false;
   const bool closeFirst = FirstLook(kept, true, &file, &found, &still);
   Waiting& waiting = *look->waiting;
   const bool onlyWhenAsked = found.likelyInStep;
+  // The file to stream goes to the copy, its calls through the start's
+  // FarCalls as this thread's were; its close is the copy's.
+  std::unique_ptr<FarFile> stream;
+  if (found.streams) {
+    stream = std::make_unique<FarFile>(*calls);
+    stream->Adopt(std::move(file), kept.path);
+  }
   bool last = false;
   std::unique_lock<std::mutex> lock(waiting.mutex);
+  if (stream) look->streamCalls = calls;
+  look->stream = std::move(stream);
   look->found = std::move(found);
   look->answered = true;
   look->settled = look->finished = closeFirst;  // where it closed first, all is done
@@ -208,7 +232,9 @@ std::vector<std::string> KeepingFileSystem::KeepOpen(const std::vector<FileToKee
   // to its worker, not waited for, and the program can end regardless.
   // Past the deadline none is started, and none answers.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!looks[i]->byTheRun) calls_->Start([look = looks[i], file = files[i]] { KeepLooking(look, file); });
+    if (!looks[i]->byTheRun) {
+      calls_->Start([look = looks[i], file = files[i], calls = calls_] { KeepLooking(look, file, calls); });
+    }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     Look& look = *looks[i];
@@ -360,9 +386,23 @@ Outcome KeepingFileSystem::Copy(const std::string& existing, const std::string& 
   if (look.code != 0) return CallFailure(look.code).AtSource();
   // Kept as no file: it stays so for the run, whatever the path holds now.
   if (!look.facts.plain) return NotAFile(look.facts).AtSource();
-  // Not read ahead (too large, or thought not wanted): from the path, with
-  // the checks of every copy, and no longer than the deadline allows.
-  if (!look.read) return SafeCopyFromFar(existing, target, options, *calls_);
+  if (!look.read) {
+    // Too large to be read ahead: streamed from the file held, once, with
+    // the checks of every copy (its plan reads nothing).
+    if (look.streams && !options.planOnly) {
+      if (held->byTheRun) return SafeCopyFrom(held->file, look.facts, target, options);
+      std::unique_ptr<FarFile> stream;
+      {
+        std::lock_guard<std::mutex> lock(held->waiting->mutex);
+        stream = std::move(held->stream);
+      }
+      if (stream) return SafeCopyFromFarFile(*stream, look.facts, target, options);
+    }
+    // Not read ahead (thought not wanted, or streamed once already): from
+    // the path, with the checks of every copy, and no longer than the
+    // deadline allows.
+    return SafeCopyFromFar(existing, target, options, *calls_);
+  }
   bool outdated = false;
   Outcome copied = SafeCopyFromBytes(
       std::string_view(look.bytes.get(), look.size), look.facts, target, options,

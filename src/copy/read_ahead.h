@@ -6,10 +6,10 @@
 
 namespace kavelin {
 
-// Files larger than this are copied the usual way, from the path, through
-// the copy's bounded buffer: a config.pro is a few kilobytes, and reading a
-// large one whole first made its copy cost twice the straight-line copy
-// (bench: copy-50MB 2.16, 1.08 from the path).
+// Files larger than this are not read ahead: a copy streams them from the
+// file held, through the copy's bounded buffer (Streams). A config.pro is a
+// few kilobytes, and reading a large one whole first made its copy cost
+// twice the straight-line copy (bench: copy-50MB 2.16, 1.08 streamed).
 inline constexpr std::uint64_t kLargestReadAhead = 4ull << 20;
 
 // Whether a kept file's bytes are read at its first look: a plain file up to
@@ -18,6 +18,12 @@ inline constexpr std::uint64_t kLargestReadAhead = 4ull << 20;
 // not read to be compared with that copy.
 inline bool ReadsAhead(bool plain, std::uint64_t size, bool compared, bool looksLikeLocal) {
   return plain && size <= kLargestReadAhead && (compared || !looksLikeLocal);
+}
+
+// Whether a kept file too large to be read ahead is held open for reading,
+// so that a copy streams it from that very file: where a copy may be wanted.
+inline bool Streams(bool plain, std::uint64_t size, bool compared, bool looksLikeLocal) {
+  return plain && size > kLargestReadAhead && (compared || !looksLikeLocal);
 }
 
 }  // namespace kavelin

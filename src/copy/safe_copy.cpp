@@ -504,6 +504,12 @@ Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, 
   return CopyFromSource(bytes, opened, target, options);
 }
 
+Outcome SafeCopyFromFarFile(FarFile& source, const Facts& opened, const std::string& target,
+                            const CopyOptions& options) {
+  FarSource bytes(source);
+  return CopyFromSource(bytes, opened, target, options);
+}
+
 namespace {
 
 constexpr int kRunning = 0, kCommitting = 1, kGivenUp = 2;

@@ -32,6 +32,8 @@
 
 namespace kavelin {
 
+class FarFile;
+
 // ".kavelin-" + 16 hexadecimal digits + ".tmp": nothing else is ever swept.
 inline constexpr char kTemporaryPrefix[] = ".kavelin-";
 inline constexpr char kTemporarySuffix[] = ".tmp";
@@ -77,6 +79,12 @@ Outcome SafeCopyFromBytes(std::string_view bytes, const copy_calls::Facts& facts
 // answer by their deadline is a failure to read it (nothing is put in place).
 Outcome SafeCopyFromFar(const std::string& existing, const std::string& target, const CopyOptions& options,
                         FarCalls& calls);
+
+// The same copy from a file open already that may lie on a share (a kept
+// file too large to be read ahead), its bytes read a buffer at a time;
+// `opened` as for SafeCopyFrom.
+Outcome SafeCopyFromFarFile(FarFile& source, const copy_calls::Facts& opened, const std::string& target,
+                            const CopyOptions& options);
 
 // Whether a copy made on a worker may still put its file in place, once
 // whoever waits for it may give up: the copy asks before its first change

@@ -118,7 +118,10 @@ std::vector<std::string> MemoryFileSystem::KeepOpen(const std::vector<FileToKeep
     const Node* like = file.unlessLike.empty() ? nullptr : Find(file.unlessLike);
     const bool alike = kept.node && like && !like->directory && like->content.size() == kept.node->content.size() &&
                        like->written == kept.node->written;
-    kept.read = !kept.node || ReadsAhead(!kept.node->directory, kept.node->content.size(), file.compared, alike);
+    // Read ahead or streamed from the file held: a copy takes it as it was.
+    const bool plain = kept.node && !kept.node->directory;
+    kept.read = !kept.node || ReadsAhead(plain, kept.node->content.size(), file.compared, alike) ||
+                Streams(plain, kept.node->content.size(), file.compared, alike);
   }
   return silent;
 }

@@ -47,8 +47,9 @@ class MemoryFileSystem : public FileSystem {
   // As on a real system: the file as it was when it was opened answers
   // Inspect, ReadLastWriteTime and copies from it, whatever happens to the
   // path meanwhile; a file that could not be opened is kept as that answer.
-  // Its bytes are read ahead unless `unlessLike` names a file of its size and
-  // second: a copy then reads the path as it is now.
+  // Its bytes are read ahead (or, too large for that, streamed from the file
+  // held) unless `unlessLike` names a file of its size and second: a copy
+  // then reads the path as it is now.
   std::vector<std::string> KeepOpen(const std::vector<FileToKeep>& files, const Deadline& deadline) override;
   void CloseKept() override { kept_.clear(); }
   // Whether files are kept open now.
