@@ -6,9 +6,8 @@
 #   console_interrupt.sh KAVELIN_EXE KAVELIN_COM SOURCE_DIR SESSION_DIR
 set -euo pipefail
 program=$1 companion=$2 source=$3 session=$4
-[ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
-  { echo "SKIP: no FUSE or no slow_share"; exit 77; }
 source "$source/tests/e2e/shares.sh"
+need_slow_share
 work=$(mktemp -d)
 fail() { echo "FAIL (console interrupt): $*" >&2; exit 1; }
 "$source/tools/make-demo" "$program" "$work/demo" >/dev/null
@@ -19,20 +18,9 @@ cp "$companion" "$demo/kavelin.com"
 "$source/tools/wine-session" start "$session" >/dev/null
 eval "$("$source/tools/wine-session" env "$session")"
 mkdir "$demo/share"
-"$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" 1000 kavelin_e2e_share 2>"$work/share.txt" &
-share=$!
-own_share "$share" "$demo/share"
-cleanup() {
-  fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true
-  kill "$share" 2>/dev/null || true
-  end_own_shares
-  "$source/tools/wine-session" stop "$session" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mounted() { awk -v at="$demo/share" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; }
-for _ in $(seq 1 50); do mounted && break; sleep 0.1; done
-mounted || fail "the slow share did not mount: $(cat "$work/share.txt")"
+trap 'end_own_shares; "$source/tools/wine-session" stop "$session" || true; rm -rf "$work"' EXIT
+start_slow_share "$demo/server" "$demo/share" 1000 kavelin_e2e_share "$work/share.txt" ||
+  fail "the slow share did not mount: $(cat "$work/share.txt")"
 sed -i 's|\\server\\|\\share\\|' "$demo/kavelin.ini"
 
 while read -r signal words; do

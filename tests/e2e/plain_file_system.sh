@@ -6,10 +6,9 @@
 #   plain_file_system.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$1 source=$2
-[ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
-  { echo "SKIP: no FUSE or no slow_share"; exit 77; }
-work=$(mktemp -d)
 source "$source/tests/e2e/shares.sh"
+need_slow_share
+work=$(mktemp -d)
 trap 'fusermount3 -uz "$work/demo/local" 2>/dev/null || true; jobs -p | xargs -r kill -9 2>/dev/null || true; end_own_shares; rm -rf "$work"' EXIT
 fail() { echo "FAIL (plain file system): $*" >&2; cat "$work/out" >&2 2>/dev/null || true; exit 1; }
 "$source/tools/make-demo" "$program" "$work/demo"
@@ -17,12 +16,8 @@ demo=$work/demo
 mv "$demo/local" "$work/local"
 rm "$work/local/text/config.pro"
 mkdir "$demo/local"
-SLOW_SHARE_WRITABLE=1 SLOW_SHARE_PLAIN=1 "$KAVELIN_SLOW_SHARE" "$work/local" "$demo/local" 0 kavelin_plain 2>"$work/share.txt" &
-own_share $! "$demo/local"
-for _ in $(seq 1 50); do
-  awk -v at="$demo/local" '$2 == at { found = 1 } END { exit !found }' /proc/mounts && break
-  sleep 0.1
-done
+SLOW_SHARE_WRITABLE=1 SLOW_SHARE_PLAIN=1 start_slow_share "$work/local" "$demo/local" 0 kavelin_plain "$work/share.txt" ||
+  fail "the file system did not mount: $(cat "$work/share.txt")"
 # The file system refuses what it lacks.
 ! ln "$demo/local/text/config.sup" "$demo/local/link" 2>/dev/null || fail "the share makes hard links"
 for start in first next; do

@@ -40,8 +40,7 @@ start() {
 # The server's folder behind bench/slow_share, answering each call after
 # $1 ms; kavelin.ini then names the share.
 mount_share() {
-  [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
-    { echo "SKIP: no FUSE or no slow_share"; exit 77; }
+  need_slow_share
   if $windows; then
     # A Wine session of its own: Wine's server looks at the files of every
     # Wine program itself, so each slow answer holds it up, and with it every
@@ -51,19 +50,13 @@ mount_share() {
     eval "$("$source/tools/wine-session" env "$session")"
   fi
   mkdir "$demo/share"
-  "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" "$1" kavelin_e2e_share 2>"$work/share.txt" &
-  share=$!
-  own_share "$share" "$demo/share"
   unmount() {
     fusermount3 -u "$demo/share" 2>/dev/null || fusermount3 -uz "$demo/share" 2>/dev/null || true
-    kill "$share" 2>/dev/null || true
     end_own_shares
     if $windows; then "$source/tools/wine-session" stop "$session"; fi
   }
-  # The mount table, not a look at the share: that may never be answered.
-  mounted() { awk -v at="$demo/share" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; }
-  for _ in $(seq 1 50); do mounted && break; sleep 0.1; done
-  mounted || fail "the slow share did not mount: $(cat "$work/share.txt")"
+  start_slow_share "$demo/server" "$demo/share" "$1" kavelin_e2e_share "$work/share.txt" ||
+    fail "the slow share did not mount: $(cat "$work/share.txt")"
   sed -i 's|/server/|/share/|; s|\\server\\|\\share\\|' "$demo/kavelin.ini"
 }
 

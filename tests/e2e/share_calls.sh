@@ -6,21 +6,17 @@
 #   share_calls.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$1 source=$2
-[ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
-  { echo "SKIP: no FUSE or no slow_share"; exit 77; }
-work=$(mktemp -d)
 source "$source/tests/e2e/shares.sh"
-trap 'fusermount3 -uz "$work/demo/share" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; end_own_shares; rm -rf "$work"' EXIT
+need_slow_share
+work=$(mktemp -d)
+trap 'end_own_shares; rm -rf "$work"' EXIT
 fail() { echo "FAIL (share calls): $*" >&2; exit 1; }
 "$source/tools/make-demo" "$program" "$work/demo" >/dev/null
 demo=$work/demo
 mkdir "$demo/share"
-SLOW_SHARE_TRACE=1 "$KAVELIN_SLOW_SHARE" "$demo/server" "$demo/share" 0 kavelin_calls 2>>"$work/trace" &
-own_share $! "$demo/share"
-for _ in $(seq 1 50); do
-  awk -v at="$demo/share" '$2 == at { found = 1 } END { exit !found }' /proc/mounts && break
-  sleep 0.1
-done
+# Appended: the trace is emptied before each start.
+SLOW_SHARE_TRACE=1 start_slow_share "$demo/server" "$demo/share" 0 kavelin_calls "$work/trace" ||
+  fail "the share did not mount"
 sed -i 's|/server/|/share/|' "$demo/kavelin.ini"
 # The calls of one start: "CALL PATH" a line.
 start() {

@@ -18,3 +18,26 @@ end_own_shares() {
   done <"$ledger"
   rm -f "$ledger"
 }
+
+# A test that needs a slow share ends as skipped (77) where it cannot have one.
+need_slow_share() {
+  [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && [ -x "${KAVELIN_SLOW_SHARE:-}" ] ||
+    { echo "SKIP: no FUSE or no slow_share"; exit 77; }
+}
+# Whether a file system is mounted at MOUNT, from the mount table: a look at
+# the share itself may never be answered.
+mounted_at() { awk -v at="$1" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; }
+# bench/slow_share showing FOLDER at MOUNT, each call answered after DELAY
+# ms, named NAME in the mount table, its words appended to LOG; owned by this
+# test (its process in $share_pid). Returns once it is mounted, or fails.
+# SLOW_SHARE_* settings go before the call.
+start_slow_share() {  # FOLDER MOUNT DELAY NAME LOG
+  "$KAVELIN_SLOW_SHARE" "$1" "$2" "$3" "$4" 2>>"$5" &
+  share_pid=$!
+  own_share "$share_pid" "$2"
+  for _ in $(seq 1 50); do
+    mounted_at "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
