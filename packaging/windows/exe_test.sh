@@ -44,9 +44,10 @@ companion_headers=$(x86_64-w64-mingw32-objdump -p "$companion")
 grep -q 'Subsystem.*(Windows CUI)' <<<"$companion_headers" || fail "kavelin.com is no console program"
 while read -r dll; do
   case ${dll,,} in
-    # The system's calls, the event log and the user (advapi32), who holds a
-    # file (rstrtmgr), the command line (shell32) and the help's box (user32).
-    kernel32.dll|msvcrt.dll|advapi32.dll|rstrtmgr.dll|shell32.dll|user32.dll) ;;
+    # The system's calls, the event log and the user (advapi32) and who
+    # holds a file (rstrtmgr); not the shell's or the window library (the
+    # help's box loads it when it is shown).
+    kernel32.dll|msvcrt.dll|advapi32.dll|rstrtmgr.dll) ;;
     *) fail "kavelin.com needs $dll" ;;
   esac
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$companion_headers")

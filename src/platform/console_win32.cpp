@@ -3,11 +3,9 @@
 #include <iostream>
 #include <streambuf>
 
+#include "platform/command_line_win32.h"
 #include "platform/console.h"
-// clang-format off
-#include "platform/wide_text_win32.h"  // before the shell's header, which needs <windows.h>
-#include <shellapi.h>
-// clang-format on
+#include "platform/wide_text_win32.h"
 
 namespace kavelin {
 namespace {
@@ -86,11 +84,10 @@ std::ostream& ConsoleOutput() {
 
 std::vector<std::string> ProgramArguments(int, char**) {
   // The wide command line: the ANSI one would lose names outside the code page.
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; wide && i < count; ++i) arguments.push_back(Utf8FromWide(wide[i], wcslen(wide[i])));
-  if (wide) LocalFree(wide);
+  for (const std::wstring& wide : SplitCommandLine(GetCommandLineW())) {
+    arguments.push_back(Utf8FromWide(wide.data(), wide.size()));
+  }
   return arguments;
 }
 
@@ -114,10 +111,16 @@ void ShowConsoleText(const std::string& text, bool isError, const std::string& b
     }
     FreeConsole();
   }
-  // From Explorer or a shortcut: a box.
+  // From Explorer or a shortcut: a box. The window library is loaded for it
+  // alone: a console start never needs it.
   std::optional<std::wstring> wide = WideFromUtf8(boxText.empty() ? text : boxText);
-  MessageBoxW(nullptr, wide ? wide->c_str() : L"", L"Pro-E config-Kavelin",
-              MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  using Box = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+  HMODULE windows = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const auto box =
+      windows ? reinterpret_cast<Box>(reinterpret_cast<void*>(GetProcAddress(windows, "MessageBoxW"))) : nullptr;
+  if (box)
+    box(nullptr, wide ? wide->c_str() : L"", L"Pro-E config-Kavelin",
+        MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
 // A write to a pipe without a reader fails on Windows; it raises nothing.

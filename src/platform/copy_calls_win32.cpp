@@ -449,7 +449,14 @@ Code LockFolder(const std::string& folder, std::chrono::milliseconds patience, F
   // spelling given serves.
   std::optional<std::wstring> final = FinalPath(directory.Get());
   if (!final) final = *wide;
-  CharUpperBuffW(final->data(), static_cast<DWORD>(final->size()));
+  // In capitals as the user's language writes them (CharUpperBuff's own
+  // rule, without the window library it lives in).
+  std::wstring upper(final->size(), L'\0');
+  if (LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_UPPERCASE, final->data(), static_cast<int>(final->size()),
+                    upper.data(), static_cast<int>(upper.size()), nullptr, nullptr,
+                    0) == static_cast<int>(upper.size())) {
+    *final = std::move(upper);
+  }
   std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
   for (wchar_t c : *final) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ULL;
   wchar_t name[64];
