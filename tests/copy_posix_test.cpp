@@ -252,7 +252,7 @@ TEST_P(SavedWhileCopied, ACopyTakenWhileTheSourceIsSavedIsNeverTorn) {
     const std::string name = "local/c" + std::to_string(copies) + ".pro";
     const std::string target = tree.Path(name);
     const int endedBefore = savesEnded;
-    if (GetParam() != SourceIs::kAPath) fs->KeepOpen({{source}}, Deadline(std::chrono::seconds(30)));
+    if (GetParam() != SourceIs::kAPath) fs->KeepOpen({{source, ""}}, Deadline(std::chrono::seconds(30)));
     const bool ok = static_cast<bool>(fs->CopyFile(source, target, CopyMode::kReplace));
     fs->CloseKept();
     // A save that had begun before the copy ended and had not ended before it began.

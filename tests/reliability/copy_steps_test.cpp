@@ -56,6 +56,7 @@ const char* StepName(CopyStep step) {
     case CopyStep::kRename: return "rename";
     case CopyStep::kBackupRename: return "backup-rename";
     case CopyStep::kOnLocalDisk: return "on-local-disk";
+    case CopyStep::kFarCall: return "far-call";
   }
   return "?";
 }
