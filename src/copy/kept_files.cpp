@@ -117,7 +117,6 @@ bool FirstLook(const FileToKeep& kept, bool byThread, File* file, Found* found, 
   if (!HoldingBlocksReplacement()) return false;
   *still = StillAsRead(*file, kept.path, *found);
   file->Close();
-  found->streams = false;  // a copy reads the path
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/copy_calls.h"
+
 namespace kavelin {
 
 // Files larger than this are not read ahead: a copy streams them from the
@@ -21,9 +23,11 @@ inline bool ReadsAhead(bool plain, std::uint64_t size, bool compared, bool looks
 }
 
 // Whether a kept file too large to be read ahead is held open for reading,
-// so that a copy streams it from that very file: where a copy may be wanted.
+// so that a copy streams it from that very file: where a copy may be wanted,
+// and where holding it keeps no editor on the server from saving it
+// (elsewhere it is let go after its look, and a copy reads the path).
 inline bool Streams(bool plain, std::uint64_t size, bool compared, bool looksLikeLocal) {
-  return plain && size > kLargestReadAhead && (compared || !looksLikeLocal);
+  return plain && size > kLargestReadAhead && (compared || !looksLikeLocal) && !copy_calls::HoldingBlocksReplacement();
 }
 
 }  // namespace kavelin

@@ -111,7 +111,7 @@ int RunProgram(int argc, char* argv[], WindowSource window) {
   // The lines of trouble, for the system's log: the run's, and a log file lost.
   TroubleRecord trouble;
   StartLog log(commandLine.logFile, deadline, transcript, output, trouble);
-  Start start{commandLine, deadline, output, transcript, trouble, log, ExpandEnvironment(commandLine.settingsFile)};
+  Start start{commandLine, deadline, transcript, trouble, log, ExpandEnvironment(commandLine.settingsFile)};
   // Ended from outside in the middle of the run. Before any thread starts,
   // so that all leave the signals to the watcher.
   WatchAbortSignals([&start](const std::string& signal) {

@@ -17,7 +17,6 @@ namespace kavelin {
 struct Start {
   const CommandLine& commandLine;
   Deadline deadline;
-  std::ostream& output;
   StreamTranscript& transcript;
   TroubleRecord& trouble;
   StartLog& log;

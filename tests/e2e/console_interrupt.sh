@@ -2,7 +2,7 @@
 # Windows: Ctrl+C in the console of a windowless start, which kavelin.com
 # runs itself (no kavelin.exe beside it here), while the start waits on a
 # slow share: the start ends in order, its line told, status 1, no
-# temporary file left; a closed console (SIGHUP under Wine) the same way.
+# temporary file left, config.pro old or new and whole.
 #   console_interrupt.sh KAVELIN_EXE KAVELIN_COM SOURCE_DIR SESSION_DIR
 set -euo pipefail
 program=$1 companion=$2 source=$3 session=$4
@@ -31,7 +31,6 @@ while read -r signal words; do
   # Its first line has come: the start is running, and waits on the share.
   for _ in $(seq 300); do [ -s "$work/out" ] && break; sleep 0.1; done
   [ -s "$work/out" ] || fail "$signal: the start said nothing"
-  sleep 1
   kill -"$signal" "$companion_pid"
   timeout 20 tail --pid="$companion_pid" -f /dev/null || fail "$signal: kavelin.com did not end"
   status=0

@@ -18,13 +18,14 @@ mkdir "$demo/share"
 SLOW_SHARE_TRACE=1 start_slow_share "$demo/server" "$demo/share" 0 kavelin_calls "$work/trace" ||
   fail "the share did not mount"
 sed -i 's|/server/|/share/|' "$demo/kavelin.ini"
-# The calls of one start: "CALL PATH" a line.
+# The calls of one start: "CALL PATH" a line. (Its last closes may reach
+# the share after its end: a flush or release names no path, and no check
+# counts them.)
 start() {
   : >"$work/trace"
   status=0
   timeout 60 "$demo/kavelin" --no-window </dev/null >"$work/out" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "$1: the start ended with $status: $(cat "$work/out")"
-  sleep 0.2  # the last closes reach the share after the start's end
   sed -n 's/^\([a-z]*\) \([^ ]*\) *(.*$/\1 \2/p' "$work/trace" >"$work/calls"
 }
 asked() { grep -qx "$1" "$work/calls"; }

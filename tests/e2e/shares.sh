@@ -29,12 +29,11 @@ need_slow_share() {
 mounted_at() { awk -v at="$1" '$2 == at { found = 1 } END { exit !found }' /proc/mounts; }
 # bench/slow_share showing FOLDER at MOUNT, each call answered after DELAY
 # ms, named NAME in the mount table, its words appended to LOG; owned by this
-# test (its process in $share_pid). Returns once it is mounted, or fails.
+# test. Returns once it is mounted, or fails.
 # SLOW_SHARE_* settings go before the call.
 start_slow_share() {  # FOLDER MOUNT DELAY NAME LOG
   "$KAVELIN_SLOW_SHARE" "$1" "$2" "$3" "$4" 2>>"$5" &
-  share_pid=$!
-  own_share "$share_pid" "$2"
+  own_share $! "$2"
   for _ in $(seq 1 50); do
     mounted_at "$2" && return 0
     sleep 0.1
